@@ -1,0 +1,151 @@
+// skyquilt-cli import: a detection program's output into the monthly count file.
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "cli/commands.hpp"
+#include "cli/workdir.hpp"
+#include "core/app/calendar.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/sources/manalyzer_importer.hpp"
+#include "core/sources/meteorv8_importer.hpp"
+#include "core/sources/msd_importer.hpp"
+#include "core/sources/spectrum_lab_importer.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+struct ImportArgs {
+    std::string source;
+    std::string path;
+    std::string month;  // YYYY-MM, empty for the clock's month
+    std::string day;    // YYYY-MM-DD, empty for today (meteorv8 only)
+};
+
+struct Date {
+    sources::YearMonth month;
+    int day = 0;
+};
+
+Date today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return {{local.tm_year + 1900, local.tm_mon + 1}, local.tm_mday};
+}
+
+// The number of `count` digits at `at`, or -1 when the text has anything else there.
+int digits_at(const std::string& text, std::size_t at, std::size_t count) {
+    if (at + count > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value;
+}
+
+sources::YearMonth parse_month(const std::string& text) {
+    const int year = digits_at(text, 0, 4);
+    const int month = digits_at(text, 5, 2);
+    if (text.size() != 7 || text[4] != '-' || year < 0 || month < 1 || month > 12)
+        throw std::runtime_error("--month must be YYYY-MM with a month 01-12, not \"" + text +
+                                 "\"");
+    return {year, month};
+}
+
+Date parse_day(const std::string& text) {
+    const int day = digits_at(text, 8, 2);
+    if (text.size() != 10 || text[7] != '-')
+        throw std::runtime_error("--day must be YYYY-MM-DD, not \"" + text + "\"");
+    const sources::YearMonth month = parse_month(text.substr(0, 7));
+    if (day < 1 || day > app::days_in_month(month.month, month.year))
+        throw std::runtime_error("--day " + text + " is not a day of its month");
+    return {month, day};
+}
+
+std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+std::string four_digits(int value) {
+    std::string text = std::to_string(value);
+    return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+// The month written, and for meteorv8 the day read, from the options and the clock.
+Date month_and_day(const ImportArgs& args, const Date& now) {
+    if (args.source != "meteorv8") {
+        if (!args.day.empty()) throw std::runtime_error("--day applies to meteorv8 only");
+        return {args.month.empty() ? now.month : parse_month(args.month), 0};
+    }
+    const Date day = args.day.empty() ? now : parse_day(args.day);
+    if (!args.month.empty() && !(parse_month(args.month) == day.month))
+        throw std::runtime_error("--month " + args.month + " is not the month of the day read");
+    return day;
+}
+
+void fill_matrix(const ImportArgs& args, const Date& date, const std::filesystem::path& out_file,
+                 data::MonthMatrix& matrix) {
+    matrix.clear();
+    if (args.source == "manalyzer") {
+        sources::import_manalyzer(args.path, date.month, matrix);
+    } else if (args.source == "msd") {
+        sources::import_msd(args.path, date.month, matrix);
+    } else if (args.source == "spectrumlab") {
+        sources::import_spectrum_lab(args.path, date.month, matrix);
+    } else {
+        // Meteor v 8 gives one day: the month's other days come from the file written before.
+        std::error_code ec;
+        if (std::filesystem::exists(out_file, ec)) data::read_monthly_file(out_file, matrix);
+        sources::import_meteorv8(args.path, sources::meteorv8_day_key(date.day, date.month),
+                                 date.month, matrix);
+    }
+}
+
+void run_import(const ImportArgs& args, const CommonOptions& common) {
+    if (args.source != "manalyzer" && args.source != "msd" && args.source != "spectrumlab" &&
+        args.source != "meteorv8")
+        throw std::runtime_error("unknown source \"" + args.source +
+                                 "\" (manalyzer, msd, spectrumlab or meteorv8)");
+    const Date now = today();
+    const Date date = month_and_day(args, now);
+    Workdir wd = open_workdir(common.workdir);
+    const std::string month_text = two_digits(date.month.month);
+    const auto out_file =
+        wd.vesk() / data::monthly_file_name(wd.observer.name_for_files, month_text,
+                                            four_digits(date.month.year));
+    data::MonthMatrix matrix;
+    fill_matrix(args, date, out_file, matrix);
+    // Writing normalises the observer's degree texts; OBSERVER.INI is left as it is.
+    data::write_monthly_file(out_file, matrix,
+                             data::heading_abbreviation(month_text, two_digits(now.month.month)),
+                             wd.observer);
+    std::cout << out_file.string() << '\n';
+}
+
+}  // namespace
+
+void add_import_command(CLI::App& app, CommonOptions& common) {
+    auto args = std::make_shared<ImportArgs>();
+    auto* sub =
+        app.add_subcommand("import",
+                           "Import a detection program's output into the monthly count file "
+                           "vesk/<name>_<MM><YYYY>vesk.TXT of the working folder; prints its path");
+    sub->add_option("SOURCE", args->source,
+                    "manalyzer (PATH: MAnalyzer's hourly data file), msd (PATH: the folder of "
+                    "Meteor MSD Soft's daily .hor files), spectrumlab (PATH: Spectrum Lab's "
+                    "monthly data file) or meteorv8 (PATH: Meteor v 8's .sta file of the day)")
+        ->required();
+    sub->add_option("PATH", args->path, "The file or folder to read")->required();
+    sub->add_option("--month", args->month,
+                    "The month imported and written, YYYY-MM (default: the clock's month)");
+    sub->add_option("--day", args->day,
+                    "meteorv8 only: the day read, YYYY-MM-DD (default: today); its month is "
+                    "the month written");
+    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
+    sub->callback([args, &common] { run_import(*args, common); });
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,108 @@
+// skyquilt-cli render: a monthly count file drawn as the chart PNG and the upload JPEG.
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "cli/commands.hpp"
+#include "cli/workdir.hpp"
+#include "core/chart/export.hpp"
+#include "core/chart/tracer.hpp"
+#include "core/data/monthly_file.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+struct RenderArgs {
+    std::string file;
+    int day = 0;  // 0: the clock's day of the month
+    std::string font{chart::kDefaultFontSetting};
+    std::string web_host{chart::kDefaultWebHost};
+};
+
+struct MonthYear {
+    std::string month;  // "01".."12"
+    std::string year;   // four digits
+};
+
+bool all_digits(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The first two-digit month (01-12) directly followed by a four-digit year in the name.
+MonthYear month_year_in_name(const std::string& name) {
+    for (std::size_t i = 0; i + 6 <= name.size(); ++i) {
+        const std::string_view six(name.data() + i, 6);
+        if (!all_digits(six)) continue;
+        const int month = (six[0] - '0') * 10 + (six[1] - '0');
+        if (month >= 1 && month <= 12)
+            return {std::string(six.substr(0, 2)), std::string(six.substr(2))};
+    }
+    throw std::runtime_error("No month and year (MMYYYY) in the file name \"" + name + "\"");
+}
+
+int clock_day() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_mday;
+}
+
+void render(const RenderArgs& args, const CommonOptions& common) {
+    const Workdir wd = open_workdir(common.workdir);
+    const std::filesystem::path file(args.file);
+    const MonthYear when = month_year_in_name(file.filename().string());
+
+    data::MonthMatrix matrix;
+    matrix.clear();  // days the file does not hold stay without data
+    data::read_monthly_file(file, matrix);
+
+    const chart::Font font(args.font);
+    chart::ChartPictures pictures(font);
+    const std::string& stem = wd.observer.name_for_files;
+    const std::string monthly_name = file.filename().string();
+    const std::string jpeg_name = chart::monthly_jpeg_name(stem, when.month, when.year);
+    const chart::ChartInputs inputs{.matrix = matrix,
+                                    .scale_max = data::cherchmax(matrix),
+                                    .current_month = true,
+                                    .today_day = args.day > 0 ? args.day : clock_day(),
+                                    .today_month = std::stoi(when.month),
+                                    .today_year = when.year,
+                                    .observer = wd.observer,
+                                    .monthly_file_name = monthly_name,
+                                    .jpeg_file_name = jpeg_name,
+                                    .web_host = args.web_host};
+    chart::tracer(inputs, font, pictures);
+
+    const chart::SavedPng png =
+        chart::save_chart_png(pictures.screen, wd.root, stem, when.month, when.year);
+    const chart::JpgAutoResult jpeg = chart::jpg_autoClick(pictures.upload, wd.root, stem,
+                                                           {"", when.month, when.year}, {}, false);
+    std::cout << png.written.string() << '\n' << jpeg.current_jpeg_name << '\n';
+}
+
+}  // namespace
+
+void add_render_command(CLI::App& app, CommonOptions& common) {
+    auto args = std::make_shared<RenderArgs>();
+    auto* sub = app.add_subcommand(
+        "render",
+        "Draw a monthly count file as the chart (img/<stem>_<MM><YYYY>.png) and the "
+        "upload image (img/<stem>_<MM><YYYY>.jpg), MM and YYYY taken from FILE's name");
+    sub->add_option("FILE", args->file, "The monthly count file")->required();
+    sub->add_option("--day", args->day,
+                    "Day of the month whose hours the histogram shows "
+                    "(default: today's day of the month)")
+        ->check(CLI::Range(1, 31));
+    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
+    sub->add_option("--font", args->font, "Chart font: a fontconfig family name or a font file")
+        ->capture_default_str();
+    sub->add_option("--web-host", args->web_host,
+                    "Host name of the network's web site, ending the upload image's title")
+        ->capture_default_str();
+    sub->callback([args, &common] { render(*args, common); });
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,27 @@
+// skyquilt-cli: entry point; parses the command line and reports errors in one line.
+#include <exception>
+#include <iostream>
+
+#include "cli/commands.hpp"
+#include "core/version.hpp"
+
+int main(int argc, char** argv) {
+    using namespace skyquilt::cli;
+    CLI::App app{std::string(skyquilt::kProgramName) + " command-line tool", "skyquilt-cli"};
+    app.set_version_flag("--version", skyquilt::kVersion);
+    app.require_subcommand(1);
+    CommonOptions common;
+    add_import_command(app, common);
+    add_show_command(app, common);
+    add_render_command(app, common);
+    add_hrofft_command(app, common);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    } catch (const std::exception& e) {
+        std::cerr << "skyquilt-cli: error: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,119 @@
+// The chart's image files: their names and the three exports.
+#include "core/chart/export.hpp"
+
+#include <cstdio>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/text/atomic_file.hpp"
+
+namespace skyquilt::chart {
+
+namespace {
+
+// Name parts come from the observer's name and the date selectors: none may lead the file
+// out of the img folder.
+std::string_view checked_part(std::string_view part) {
+    if (part.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+        throw std::invalid_argument("Image file name part \"" + std::string(part) +
+                                    "\" contains a path separator");
+    return part;
+}
+
+std::filesystem::path image_folder(const std::filesystem::path& working_folder) {
+    return working_folder / "img";
+}
+
+// The file-name part of a name that may carry a Windows or a POSIX folder.
+std::string_view file_name_part(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+}  // namespace
+
+void write_jpeg(const std::filesystem::path& file, const Canvas& canvas) {
+    text::write_file_atomic(file, encode_jpeg(canvas));
+}
+
+void write_png(const std::filesystem::path& file, const Canvas& canvas) {
+    text::write_file_atomic(file, encode_png(canvas));
+}
+
+std::string monthly_jpeg_name(std::string_view stem, std::string_view month_text,
+                              std::string_view year_text) {
+    std::string name(checked_part(stem));
+    name.append("_").append(checked_part(month_text)).append(checked_part(year_text));
+    return name.append(".jpg");
+}
+
+std::string daily_jpeg_name(std::string_view stem, std::string_view year_text,
+                            std::string_view month_text, std::string_view day_text) {
+    std::string name(checked_part(stem));
+    name.append("_").append(checked_part(year_text)).append(checked_part(month_text));
+    return name.append(checked_part(day_text)).append(".jpg");
+}
+
+std::string chart_png_name(std::string_view stem, std::string_view month_box,
+                           std::string_view year_box) {
+    std::string name(checked_part(stem));
+    name.append("_").append(checked_part(month_box)).append(checked_part(year_box));
+    return name.append(".png");
+}
+
+DateTexts date_texts(int year, int month, int day) {
+    char buffer[16];
+    DateTexts texts;
+    std::snprintf(buffer, sizeof buffer, "%02d", day);
+    texts.day = buffer;
+    std::snprintf(buffer, sizeof buffer, "%02d", month);
+    texts.month = buffer;
+    std::snprintf(buffer, sizeof buffer, "%04d", year);
+    texts.year = buffer;
+    return texts;
+}
+
+JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& working_folder,
+                            std::string_view stem, const DateTexts& fields, const ClockReading& now,
+                            bool daily_jpeg) {
+    const std::filesystem::path monthly =
+        image_folder(working_folder) / monthly_jpeg_name(stem, fields.month, fields.year);
+    // One encoding serves both files: they hold the same picture.
+    const std::string jpeg = encode_jpeg(upload);
+    text::write_file_atomic(monthly, jpeg);
+    JpgAutoResult result{monthly.string(), {monthly}};
+
+    if (daily_jpeg && now.minute > 10 && now.minute < 59) {
+        const DateTexts today = date_texts(now.year, now.month, now.day);
+        const std::filesystem::path daily =
+            image_folder(working_folder) /
+            daily_jpeg_name(stem, today.year, today.month, today.day);
+        text::write_file_atomic(daily, jpeg);
+        result.current_jpeg_name = daily.string();
+        result.written.push_back(daily);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(working_folder / kScratchBitmapName, ignored);
+    return result;
+}
+
+SavedJpeg save_jpg_ftpClick(const Canvas& upload, const std::filesystem::path& working_folder,
+                            std::string_view current_jpeg_name) {
+    const std::string_view name = file_name_part(current_jpeg_name);
+    if (name.empty() || name == "." || name == "..")
+        throw std::invalid_argument("No JPEG file name to save the upload image to");
+    SavedJpeg saved{std::string(name), image_folder(working_folder) / std::string(name)};
+    write_jpeg(saved.written, upload);
+    return saved;
+}
+
+SavedPng save_chart_png(const Canvas& screen, const std::filesystem::path& working_folder,
+                        std::string_view stem, std::string_view month_box,
+                        std::string_view year_box) {
+    SavedPng saved{chart_png_name(stem, month_box, year_box), {}};
+    saved.written = image_folder(working_folder) / saved.current_png_name;
+    write_png(saved.written, screen);
+    return saved;
+}
+
+}  // namespace skyquilt::chart

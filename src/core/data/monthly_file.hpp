@@ -1,0 +1,47 @@
+// The monthly count file: the network's fixed-width table of hourly counts and station block.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app/observer.hpp"
+#include "core/data/month_matrix.hpp"
+
+namespace skyquilt::data {
+
+// Reading: rows are placed by the day number they carry; rows outside 1-31 are ignored and
+// rows not in the file keep their values. A cell of "???" or an empty cell gives -1, a cell
+// of blanks 0; hours missing from a short line give -1. Line 1 and the station block are
+// not read.
+void parse_monthly_file(std::string_view bytes, MonthMatrix& matrix);
+// Throws std::runtime_error when the file cannot be read; the matrix is then untouched.
+void read_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix);
+
+// The largest count of the matrix, at least 1 (the scale maximum).
+std::int32_t cherchmax(const MonthMatrix& matrix);
+
+// The heading's month abbreviation: "jan".."dec" for the month of the file being written
+// when its month text names a month (01-12); only when it does not (the selectors' "Month"
+// placeholder) does the current month text decide; when neither names a month, the month
+// text itself.
+std::string heading_abbreviation(std::string_view month_text, std::string_view current_month_text);
+// The four-character (or longer) cell of one count.
+std::string format_cell(std::int32_t value);
+// The 17 station lines; normalises the observer's degree texts to three digits.
+std::vector<std::string> station_block(app::Observer& observer);
+// The whole file as bytes (49 CR LF lines); `abbreviation` starts the heading line.
+std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
+                                app::Observer& observer);
+// name_for_files + "_" + month + year + "vesk.TXT"
+std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
+                              std::string_view year_text);
+// Atomic write of format_monthly_file to `file`.
+// Throws std::runtime_error naming the file when it cannot be written (the previous file
+// then stays whole).
+void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
+                        std::string_view abbreviation, app::Observer& observer);
+
+}  // namespace skyquilt::data

@@ -1,0 +1,43 @@
+// What identifies a file's contents cheaply: its size and modification time.
+#include "core/hrofft/file_stamp.hpp"
+
+#include <chrono>
+#include <system_error>
+
+namespace skyquilt::hrofft {
+
+#if defined(__unix__) || defined(__APPLE__)
+
+FileStamp stamp_of(const struct stat& st) {
+#if defined(__APPLE__)
+    const auto& mtime = st.st_mtimespec;
+#else
+    const auto& mtime = st.st_mtim;
+#endif
+    return {static_cast<std::int64_t>(st.st_size),
+            static_cast<std::int64_t>(mtime.tv_sec) * 1000000000 + mtime.tv_nsec};
+}
+
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return stamp_of(st);
+}
+
+#else
+
+std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
+    return FileStamp{static_cast<std::int64_t>(size),
+                     std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count()};
+}
+
+#endif
+
+}  // namespace skyquilt::hrofft

@@ -1,0 +1,30 @@
+// Finding the pictures of one month: stem + DD + hh + mm + ".png" in any letter case.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/hrofft/file_stamp.hpp"
+#include "core/hrofft/picture_name.hpp"
+
+namespace skyquilt::hrofft {
+
+struct MonthPicture {
+    int day = 0;   // 1-31
+    int hour = 0;  // 0-23
+    int slot = 0;  // 0-5, minute / 10
+    std::string path;  // the folder as the current picture name gives it, and the file name
+    FileStamp stamp;   // as the folder was listed
+};
+
+// The month's pictures in slot order (day, hour, minute), at most one per slot. The folder is
+// listed once instead of asking for each of the 31 x 144 names, and each picture found is
+// examined where it lies, without walking its path again. The stem must match exactly;
+// the extension matches ".png" in any letter case, so that both ".PNG" (HROFFT's) and ".png"
+// are found on a case-sensitive disk. Should one slot have several, the first in byte order
+// is taken, which puts ".PNG" first. Only regular files (or links to them) count.
+// Throws std::runtime_error when the folder cannot be listed.
+std::vector<MonthPicture> find_month_pictures(const PictureMonth& month);
+
+}  // namespace skyquilt::hrofft

@@ -1,0 +1,202 @@
+// The month run: find the month's pictures, take their results from the cache or decode
+// them on every core, and write each changed day file once.
+#include "core/hrofft/month_run.hpp"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "core/hrofft/day_file.hpp"
+#include "core/hrofft/echo_analysis.hpp"
+#include "core/hrofft/month_pictures.hpp"
+#include "core/hrofft/picture_name.hpp"
+#include "core/hrofft/picture_reader.hpp"
+#include "core/hrofft/result_cache.hpp"
+#include "core/text/atomic_file.hpp"
+#include "core/text/line_file.hpp"
+
+namespace skyquilt::hrofft {
+
+namespace {
+
+// Fewer pictures than this are not worth starting threads for.
+constexpr std::size_t kThreadedFrom = 4;
+constexpr unsigned kMaxThreads = 16;
+
+struct Analysed {
+    std::optional<EchoResults> results;
+    bool decoded = false;
+    std::vector<int> ticks;  // kept only for pictures of today
+    std::string problem;
+};
+
+unsigned thread_count(unsigned wanted, std::size_t jobs) {
+    unsigned n = wanted ? wanted : std::max(1u, std::thread::hardware_concurrency());
+    n = std::min(n, kMaxThreads);
+    if (jobs < kThreadedFrom) n = 1;
+    return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(jobs, 1)));
+}
+
+void decode_pictures(const std::vector<MonthPicture>& pictures,
+                     const std::vector<std::size_t>& jobs, std::vector<Analysed>& out,
+                     const MonthRunRequest& request) {
+    std::atomic<std::size_t> next{0}, done{0};
+    const auto work = [&](bool reports) {
+        std::optional<PictureReader> reader;
+        try {
+            reader.emplace();
+        } catch (const std::exception&) {
+            return;  // the pictures this thread would have taken are reported below
+        }
+        for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            const MonthPicture& picture = pictures[jobs[j]];
+            Analysed& a = out[jobs[j]];
+            try {
+                EchoAnalysis analysis = analyse_rows(reader->read(picture.path));
+                a.results = analysis.results;
+                a.decoded = true;
+                if (picture.day == request.today) a.ticks = std::move(analysis.ticks);
+            } catch (const std::exception& e) {
+                a.problem = picture.path + ": " + e.what();
+            }
+            const std::size_t finished = done.fetch_add(1) + 1;
+            if (reports && request.progress) request.progress(finished, jobs.size());
+        }
+    };
+    const unsigned threads = thread_count(request.threads, jobs.size());
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work, false);
+        work(true);
+    }
+    for (const std::size_t j : jobs) {
+        Analysed& a = out[j];
+        if (!a.decoded && a.problem.empty())
+            a.problem = pictures[j].path + ": not enough memory to read the picture";
+    }
+}
+
+void write_day_files(const std::vector<MonthPicture>& pictures,
+                     const std::vector<Analysed>& analysed, const PictureMonth& month,
+                     const MonthRunRequest& request, MonthRunResult& result) {
+    std::array<std::optional<DaySlots>, 31> days;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (!analysed[i].results) continue;
+        const MonthPicture& p = pictures[i];
+        auto& day = days[p.day - 1];
+        if (!day) day.emplace();
+        (*day)[p.hour * kSlotsPerHour + p.slot] = analysed[i].results;
+        result.last_picture = p.path;
+    }
+    for (int d = 1; d <= 31; ++d) {
+        if (days[d - 1]) {
+            const std::filesystem::path file =
+                request.data_folder /
+                day_file_name(request.name_for_files, month.month, d, month.year);
+            try {
+                std::error_code ec;
+                std::optional<std::string> existing;
+                if (std::filesystem::exists(file, ec)) existing = text::read_file(file);
+                const std::string bytes =
+                    update_day_file(existing ? &*existing : nullptr, *days[d - 1]);
+                if (existing != bytes) text::write_file_atomic(file, bytes);
+            } catch (const std::exception& e) {
+                result.problems.push_back(e.what());
+            }
+        }
+        if (request.day_done) request.day_done(d);
+    }
+}
+
+// The ticks of the last analysed picture of today, decoding it again if it came from the
+// cache.
+std::vector<int> strip_ticks(const std::vector<MonthPicture>& pictures,
+                             std::vector<Analysed>& analysed, int today) {
+    for (std::size_t i = pictures.size(); i-- > 0;) {
+        if (pictures[i].day != today || !analysed[i].results) continue;
+        if (analysed[i].decoded) return analysed[i].ticks;
+        try {
+            PictureReader reader;
+            return analyse_rows(reader.read(pictures[i].path)).ticks;
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    return {};
+}
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void update_cache(const std::filesystem::path& file, const std::optional<ResultCache>& old,
+                  const std::vector<MonthPicture>& pictures,
+                  const std::vector<Analysed>& analysed, const MonthRunRequest& request,
+                  MonthRunResult& result) {
+    ResultCache fresh;
+    const std::int64_t settled_before = now_ns() - request.cache_settle.count();
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Analysed& a = analysed[i];
+        if (a.results && pictures[i].stamp.mtime_ns <= settled_before)
+            fresh.put(pictures[i].path, pictures[i].stamp, *a.results);
+    }
+    if (old && *old == fresh) return;
+    try {
+        write_cache_file(file, fresh.serialise());
+    } catch (const std::exception& e) {
+        result.problems.push_back(std::string("The results cache was not saved: ") + e.what());
+    }
+}
+
+std::optional<ResultCache> load_cache(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+    try {
+        return ResultCache::parse(text::read_file(file));
+    } catch (const std::exception&) {
+        return std::nullopt;  // an unreadable cache only costs the decoding it would save
+    }
+}
+
+}  // namespace
+
+MonthRunResult analyse_month(const MonthRunRequest& request) {
+    const PictureMonth month = month_of(request.picture);
+    const std::vector<MonthPicture> pictures = find_month_pictures(month);
+    MonthRunResult result;
+    result.pictures = pictures.size();
+
+    const std::filesystem::path cache_file =
+        request.data_folder / cache_file_name(month.month, month.year);
+    std::optional<ResultCache> cache;
+    if (request.use_cache) cache = load_cache(cache_file);
+
+    std::vector<Analysed> analysed(pictures.size());
+    std::vector<std::size_t> jobs;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        Analysed& a = analysed[i];
+        if (cache) a.results = cache->find(pictures[i].path, pictures[i].stamp);
+        if (a.results)
+            ++result.from_cache;
+        else
+            jobs.push_back(i);
+    }
+    decode_pictures(pictures, jobs, analysed, request);
+    for (const std::size_t j : jobs) {
+        if (analysed[j].decoded)
+            ++result.decoded;
+        else
+            result.problems.push_back(analysed[j].problem);
+    }
+
+    write_day_files(pictures, analysed, month, request, result);
+    if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
+    if (request.use_cache) update_cache(cache_file, cache, pictures, analysed, request, result);
+    return result;
+}
+
+}  // namespace skyquilt::hrofft

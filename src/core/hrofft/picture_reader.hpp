@@ -1,0 +1,28 @@
+// Reading a picture file to its level rows: the fast decoder, or libpng where it declines.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "core/hrofft/level_rows.hpp"
+#include "core/hrofft/png_fast.hpp"
+
+namespace skyquilt::hrofft {
+
+// Keeps its buffers between pictures; one per thread.
+class PictureReader {
+public:
+    // Throws PictureError when the bytes are not a readable PNG picture.
+    LevelRows decode(std::span<const std::uint8_t> file);
+    // Throws PictureError when the file cannot be read, is larger than kMaxPictureFileBytes
+    // or is not a readable PNG picture.
+    LevelRows read(const std::filesystem::path& path);
+
+private:
+    FastPngDecoder fast_;
+    std::vector<std::uint8_t> bytes_;  // never shrinks, so it is not cleared for each file
+};
+
+}  // namespace skyquilt::hrofft

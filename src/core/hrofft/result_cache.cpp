@@ -1,0 +1,166 @@
+// The results cache file.
+#include "core/hrofft/result_cache.hpp"
+
+#include <fcntl.h>
+#include <libdeflate.h>
+#include <unistd.h>
+
+#include <array>
+#include <charconv>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "core/hrofft/picture_name.hpp"
+
+
+namespace skyquilt::hrofft {
+
+namespace {
+
+constexpr std::string_view kHeading = "skyquilt hrofft results 1";
+constexpr std::string_view kEnd = "end";
+constexpr int kEntryFields = 9;  // size, time, six results, path
+
+std::uint32_t crc_of(std::string_view bytes) {
+    return libdeflate_crc32(0, bytes.data(), bytes.size());
+}
+
+template <typename T>
+bool parse_number(std::string_view text, T& value, int base = 10) {
+    if (text.empty()) return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> split_tabs(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const std::size_t tab = line.find('\t');
+        fields.push_back(line.substr(0, tab));
+        if (tab == std::string_view::npos) return fields;
+        line.remove_prefix(tab + 1);
+    }
+}
+
+}  // namespace
+
+std::string cache_file_name(int month, int year) {
+    return "hrofft_results_" + two_digits(month) + std::to_string(year) + ".cache";
+}
+
+
+std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
+    const std::size_t end_line = bytes.rfind("\r\nend\t");
+    if (end_line == std::string_view::npos) return std::nullopt;
+    const std::string_view body = bytes.substr(0, end_line + 2);
+    std::string_view closing = bytes.substr(end_line + 2);
+    if (closing.size() < 2 || closing.substr(closing.size() - 2) != "\r\n") return std::nullopt;
+    closing.remove_suffix(2);
+    const std::vector<std::string_view> end_fields = split_tabs(closing);
+    std::size_t count = 0;
+    std::uint32_t crc = 0;
+    if (end_fields.size() != 3 || end_fields[0] != kEnd || !parse_number(end_fields[1], count) ||
+        end_fields[2].size() != 8 || !parse_number(end_fields[2], crc, 16) ||
+        crc != crc_of(body))
+        return std::nullopt;
+
+    std::string_view rest = body;
+    const auto next_line = [&rest] {
+        const std::size_t end = rest.find("\r\n");  // the body ends with one
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 2);
+        return line;
+    };
+    if (next_line() != kHeading) return std::nullopt;
+    ResultCache cache;
+    while (!rest.empty()) {
+        std::string_view line = next_line();
+        Entry entry;
+        std::array<std::int32_t, 6> r{};
+        const auto field = [&line]() {
+            const std::size_t tab = line.find('\t');
+            const std::string_view f = line.substr(0, tab);
+            line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
+            return f;
+        };
+        if (!parse_number(field(), entry.stamp.size) ||
+            !parse_number(field(), entry.stamp.mtime_ns))
+            return std::nullopt;
+        for (std::int32_t& value : r)
+            if (!parse_number(field(), value) || value < 0) return std::nullopt;
+        // The path is the rest of the line: no further tab, not empty.
+        if (line.empty() || line.find('\t') != std::string_view::npos) return std::nullopt;
+        entry.results = {r[0], r[1], r[2], r[3], r[4], r[5]};
+        const std::size_t before = cache.entries_.size();
+        cache.entries_.emplace_hint(cache.entries_.end(), std::string(line), entry);
+        if (cache.entries_.size() == before) return std::nullopt;  // a path twice
+    }
+    if (cache.entries_.size() != count) return std::nullopt;
+    return cache;
+}
+
+std::optional<EchoResults> ResultCache::find(const std::string& picture,
+                                              const FileStamp& stamp) const {
+    const auto it = entries_.find(picture);
+    if (it == entries_.end() || it->second.stamp != stamp) return std::nullopt;
+    return it->second.results;
+}
+
+void ResultCache::put(const std::string& picture, const FileStamp& stamp,
+                      const EchoResults& results) {
+    if (picture.empty() || picture.find_first_of("\r\n\t") != std::string::npos) return;
+    entries_[picture] = {stamp, results};
+}
+
+std::string ResultCache::serialise() const {
+    std::string out(kHeading);
+    out += "\r\n";
+    out.reserve(out.size() + entries_.size() * 96 + 32);
+    char number[24];
+    const auto put = [&out, &number](auto value, char after) {
+        const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+        out.append(number, end);
+        out += after;
+    };
+    for (const auto& [path, entry] : entries_) {
+        put(entry.stamp.size, '\t');
+        put(entry.stamp.mtime_ns, '\t');
+        for (const std::int32_t value : entry.results.as_array()) put(value, '\t');
+        out += path;
+        out += "\r\n";
+    }
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", crc_of(out));
+    out += kEnd;
+    out += '\t';
+    put(entries_.size(), '\t');
+    out += crc;
+    out += "\r\n";
+    return out;
+}
+
+void write_cache_file(const std::filesystem::path& path, std::string_view bytes) {
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    const int err = errno;
+    ::close(fd);
+    if (!rest.empty() || ::rename(temp.c_str(), path.c_str()) != 0) {
+        const int failure = rest.empty() ? errno : err;
+        ::unlink(temp.c_str());
+        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(failure));
+    }
+}
+
+}  // namespace skyquilt::hrofft

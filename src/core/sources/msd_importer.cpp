@@ -1,0 +1,59 @@
+// Meteor MSD importer.
+#include "core/sources/msd_importer.hpp"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "core/sources/count_field.hpp"
+#include "core/text/lenient_int.hpp"
+#include "core/text/line_file.hpp"
+#include "core/text/trim.hpp"
+
+namespace skyquilt::sources {
+
+namespace {
+
+std::int32_t hour_count(std::string_view line) {
+    if (const auto count = count_after_last(line, '|')) return *count;
+    return text::lenient_int(text::trim(line));
+}
+
+bool daily_file_exists(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(file, ec);
+    if (ec) throw std::runtime_error("Cannot read " + file.string() + ": " + ec.message());
+    return exists;
+}
+
+}  // namespace
+
+std::string msd_daily_file_name(int day, YearMonth month) {
+    return std::to_string(day) + "-" + std::to_string(month.month) + "-" +
+           std::to_string(month.year - 2000) + ".hor";
+}
+
+void import_msd(const std::filesystem::path& folder, YearMonth month, data::MonthMatrix& matrix,
+                const Progress& progress) {
+    // A folder that has gone (a disconnected drive) must not pass for a month without data:
+    // the month would be saved over the observer's monthly count file as all "??? ".
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        throw std::runtime_error("Meteor MSD folder " + folder.string() + " not found");
+    auto bar = ProgressBar::quarter_steps(progress);
+    data::MonthMatrix filled;
+    filled.clear();
+    for (int day = 1; day <= data::kDays; ++day) {
+        const auto file = folder / msd_daily_file_name(day, month);
+        if (!daily_file_exists(file)) continue;
+        const auto lines = text::read_lines(file);
+        for (std::size_t hour = 0; hour < lines.size(); ++hour) {
+            bar.advance();
+            if (hour < data::kHours)
+                filled.at(day, static_cast<int>(hour)) = hour_count(lines[hour]);
+        }
+    }
+    matrix = filled;
+    bar.finish();
+}
+
+}  // namespace skyquilt::sources

@@ -1,0 +1,57 @@
+// Atomic file writes through a temporary sibling and rename(2).
+#include "core/text/atomic_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace skyquilt::text {
+
+namespace {
+
+std::runtime_error write_error(const std::filesystem::path& path, int err) {
+    return std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(err));
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    std::string temp = path.string() + ".tmp-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) throw write_error(path, errno);
+    const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(temp.c_str());
+        throw write_error(path, err);
+    }
+    // mkstemp creates the file 0600; give it the usual rights of a user's file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int rename_err = errno;
+        ::unlink(temp.c_str());
+        throw write_error(path, rename_err);
+    }
+}
+
+}  // namespace skyquilt::text

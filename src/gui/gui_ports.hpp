@@ -1,0 +1,44 @@
+// The model's doors to the user, implemented with Qt: messages through the MessageCenter,
+// open dialogs that answer the model later, and the desktop's browser.
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "model/ports.hpp"
+
+class QString;
+class QWidget;
+
+namespace skyquilt::gui {
+
+class MessageCenter;
+
+// A path from a file name as Qt gives it, and back.
+std::filesystem::path fs_path(const QString& file);
+QString qt_path(const std::filesystem::path& path);
+
+class GuiUi : public model::Ui {
+public:
+    using Answer = std::function<void(const std::optional<std::filesystem::path>&)>;
+    // `answer` receives the chosen file or nullopt (cancel), after the dialog has closed.
+    GuiUi(QWidget* window, MessageCenter& messages, Answer answer);
+
+    void message(const model::Message& message) override;
+    // Opens the dialog on the next turn of the message loop, window-modal but not blocking.
+    void request_open_file(const model::OpenFileRequest& request) override;
+
+private:
+    QWidget* window_;
+    MessageCenter& messages_;
+    Answer answer_;
+};
+
+class GuiBrowser : public model::Browser {
+public:
+    void open_url(const std::string& url) override;
+};
+
+}  // namespace skyquilt::gui

@@ -1,0 +1,133 @@
+// The "Internet FTP Transfer" page: the upload image, the connection type, the upload period
+// and hour, Start and Stop, and the upload counters.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "gui/pages.hpp"
+#include "gui/widget_factory.hpp"
+
+namespace skyquilt::gui {
+namespace {
+
+constexpr int kUploadWidth = 700;
+constexpr int kUploadHeight = 220;
+
+QLabel* upload_picture(QWidget* parent) {
+    auto* picture = make_label(parent, "ftp_img", {});
+    picture->setFixedSize(kUploadWidth, kUploadHeight);
+    QImage blank(kUploadWidth, kUploadHeight, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    picture->setPixmap(QPixmap::fromImage(blank));
+    return picture;
+}
+
+// Radio buttons keep their whole caption: the row gives up its spare room first.
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, const char* caption) {
+    auto* button = make_radio(parent, name, QString::fromLatin1(caption));
+    button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    group->addButton(button);
+    return button;
+}
+
+QGroupBox* connection_box(QWidget* parent) {
+    auto* box = named<QGroupBox>(parent, "connection_box", QStringLiteral("Connection"));
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    layout->addWidget(radio(box, group, "no_internet", "No Internet Connection"));
+    layout->addWidget(radio(box, group, "ftp_modem", "Modem non permanent low rate"));
+    layout->addWidget(radio(box, group, "ftp_dsl", "Lan or Wifi permanent high rate"));
+    layout->addStretch(1);
+    return box;
+}
+
+QGroupBox* period_box(QWidget* parent) {
+    auto* box = named<QGroupBox>(parent, "period_box", QStringLiteral("Transfer period"));
+    auto* grid = new QGridLayout(box);
+    auto* group = new QButtonGroup(box);
+    grid->addWidget(radio(box, group, "ftp_daily", "Daily"), 0, 0);
+    grid->addWidget(radio(box, group, "ftp_12h", "Every 12h"), 1, 0);
+    grid->addWidget(radio(box, group, "ftp_6h", "Every 6h"), 2, 0);
+    grid->addWidget(radio(box, group, "ftp_hourly", "Hourly"), 1, 1);
+    grid->addWidget(radio(box, group, "ftp_10mn", "Every 10mn"), 2, 1);
+    // The hour of the daily upload, beside "Daily".
+    grid->addWidget(named<QComboBox>(box, "ftp_hour"), 0, 1);
+    grid->setRowStretch(3, 1);
+    return box;
+}
+
+QGroupBox* transfer_box(QWidget* parent) {
+    auto* box = named<QGroupBox>(parent, "ftp1", QStringLiteral("FTP Transfer"));
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(connection_box(box));
+    layout->addWidget(period_box(box));
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(make_button(box, "ftp_start", QStringLiteral("Start")));
+    buttons->addWidget(make_button(box, "ftp_stop", QStringLiteral("Stop")));
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget* status_column(QWidget* parent) {
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+    auto* no_data = make_label(column, "ftp_no_live", QStringLiteral(" No data ! "));
+    no_data->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    layout->addWidget(no_data);
+    auto* live_bar = named<QProgressBar>(column, "ftp_live_bar");
+    live_bar->setRange(0, 59);
+    live_bar->setValue(0);
+    live_bar->setFormat(QStringLiteral("Live Refresh %v"));
+    layout->addWidget(live_bar);
+    auto* progress = named<QProgressBar>(column, "ftp_progress");
+    progress->setRange(0, 100);
+    progress->setValue(0);
+    layout->addWidget(progress);
+    layout->addWidget(make_label(column, "Label16", QStringLiteral("Transfer done : 0")));
+    layout->addWidget(make_label(column, "transfertaborded", QStringLiteral("Transfer aborted :  : 0")));
+    layout->addWidget(make_label(column, "Label21", QStringLiteral("Last Transfer : ")));
+    layout->addWidget(make_button(column, "save_jpg_ftp", QStringLiteral("Save  JPG  file Now !")));
+    layout->addWidget(named<QCheckBox>(column, "jpgeveryday", QStringLiteral("Save JPG every day")));
+    layout->addStretch(1);
+    return column;
+}
+
+// The program's internal operations bound to buttons the user never sees.
+void hidden_operations(QWidget* page) {
+    for (const char* name : {"mhdata_factory", "msd_factory", "spectrum_lab_factory",
+                             "meteorv8_factory", "vesk_factory", "veskbt_hrofft"})
+        make_button(page, name, QString::fromLatin1(name))->hide();
+    named<QFrame>(page, "jpg_auto")->hide();
+}
+
+}  // namespace
+
+QWidget* build_internet_page(QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("internet_sheet"));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(upload_picture(page), 0, Qt::AlignLeft);
+    auto* file = make_label(page, "ftp_file", {});
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(file);
+
+    auto* lower = new QHBoxLayout;
+    lower->addWidget(transfer_box(page), 0, Qt::AlignTop);
+    lower->addWidget(status_column(page), 1);
+    layout->addLayout(lower);
+    layout->addStretch(1);
+    hidden_operations(page);
+    return page;
+}
+
+}  // namespace skyquilt::gui

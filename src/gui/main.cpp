@@ -1,0 +1,20 @@
+// Program entry of the desktop program: the application, the main window (which creates the
+// About box), the message loop. `--measure-startup` prints the time from process start to
+// the first page painted and the memory in use, then quits.
+#include <QApplication>
+#include <QTimer>
+#include <filesystem>
+
+#include "gui/pages_dlg.hpp"
+#include "gui/startup_probe.hpp"
+
+int main(int argc, char** argv) {
+    skyquilt::gui::StartupProbe probe;
+    QApplication app(argc, argv);
+    const bool measure = app.arguments().contains(QStringLiteral("--measure-startup"));
+
+    skyquilt::gui::TPagesDlg window(std::filesystem::current_path());
+    if (measure) probe.watch(window);
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,175 @@
+// The state-to-widget copy, one overload per kind of control.
+#include "gui/state_binding.hpp"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWidget>
+
+#include "gui/count_grid.hpp"
+#include "gui/lamp.hpp"
+#include "gui/qt_text.hpp"
+#include "model/named_controls.hpp"
+
+namespace skyquilt::gui {
+namespace {
+
+// State names whose widget carries another object name.
+QString widget_name(std::string_view state_name) {
+    if (state_name == "processing_panel") return QStringLiteral("Label19");
+    return QString::fromLatin1(state_name.data(), static_cast<qsizetype>(state_name.size()));
+}
+
+void set_flags(QWidget* widget, bool enabled, bool visible) {
+    if (widget->isEnabledTo(widget->parentWidget()) != enabled) widget->setEnabled(enabled);
+    if (widget->isHidden() == visible) widget->setVisible(visible);
+}
+
+void set_caption(QWidget* widget, const QString& text) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        if (button->text() != text) button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        if (label->text() != text) label->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        if (box->title() != text) box->setTitle(text);
+    }
+}
+
+void bind(QWidget* widget, const model::Control& c) {
+    set_caption(widget, qt_text(c.text));
+    set_flags(widget, c.enabled, c.visible);
+}
+
+void bind(QWidget* widget, const model::Edit& e) {
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (!edit) return;
+    const int max_length = e.max_length > 0 ? e.max_length : 32767;
+    if (edit->maxLength() != max_length) edit->setMaxLength(max_length);
+    const QString text = qt_text(e.text);
+    if (edit->text() != text) {
+        // Keep the caret where the user is typing when the model adjusts the text.
+        const int caret = edit->cursorPosition();
+        edit->setText(text);
+        if (edit->hasFocus()) edit->setCursorPosition(std::min(caret, int(text.size())));
+    }
+    set_flags(widget, e.enabled, e.visible);
+}
+
+void bind(QWidget* widget, const model::CheckBox& c) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (!button) return;
+    set_caption(widget, qt_text(c.text));
+    if (button->isChecked() != c.checked) {
+        // An exclusive group refuses to leave all its buttons unchecked unless told.
+        QButtonGroup* group = button->group();
+        const bool exclusive = group && group->exclusive();
+        if (exclusive && !c.checked) group->setExclusive(false);
+        button->setChecked(c.checked);
+        if (exclusive && !c.checked) group->setExclusive(true);
+    }
+    set_flags(widget, c.enabled, c.visible);
+}
+
+void bind(QWidget* widget, const model::ComboBox& c) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo) return;
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(c.items.size()));
+    for (const std::string& item : c.items) items << qt_text(item);
+    bool same = combo->count() == items.size();
+    for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
+    const QString text = qt_text(c.text);
+    if (!same) {
+        combo->clear();
+        combo->addItems(items);
+        combo->setCurrentIndex(-1);
+    }
+    if (combo->isEditable()) {
+        if (combo->currentText() != text || !same) combo->setEditText(text);
+    } else {
+        const int index = combo->findText(text);
+        if (combo->currentIndex() != index) combo->setCurrentIndex(index);
+    }
+    set_flags(widget, c.enabled, c.visible);
+}
+
+void bind(QWidget* widget, const model::ScrollBar& s) {
+    auto* bar = qobject_cast<QScrollBar*>(widget);
+    if (!bar) return;
+    if (bar->minimum() != s.min || bar->maximum() != s.max) bar->setRange(s.min, s.max);
+    if (bar->value() != s.position) bar->setValue(s.position);
+    set_flags(widget, s.enabled, s.visible);
+}
+
+void bind(QWidget* widget, const model::ProgressBar& p) {
+    auto* bar = qobject_cast<QProgressBar*>(widget);
+    if (!bar) return;
+    if (bar->minimum() != p.min || bar->maximum() != p.max) bar->setRange(p.min, p.max);
+    if (bar->value() != p.position) bar->setValue(p.position);
+    if (bar->isHidden() == p.visible) bar->setVisible(p.visible);
+}
+
+void bind(QWidget* widget, const model::Lamp& l) {
+    if (auto* lamp = qobject_cast<Lamp*>(widget))
+        lamp->set_colours(QColor(l.outline.r, l.outline.g, l.outline.b),
+                          QColor(l.fill.r, l.fill.g, l.fill.b));
+}
+
+// A picture loaded from its file, shown at the label's size; no file (or one that does not
+// load, which the model has reported) shows black.
+void bind(QWidget* widget, const model::Picture& p) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (!label) return;
+    const QString file = QString::fromStdString(p.file.string());
+    if (label->property("bound_file").toString() == file && !label->pixmap().isNull()) return;
+    label->setProperty("bound_file", file);
+    QImage image;
+    if (!file.isEmpty()) image.load(file);
+    if (image.isNull()) {
+        image = QImage(label->size(), QImage::Format_RGB888);
+        image.fill(Qt::black);
+    }
+    label->setPixmap(QPixmap::fromImage(image));
+}
+
+void bind(QWidget* widget, const model::Grid& g) {
+    auto* grid = qobject_cast<CountGrid*>(widget);
+    if (!grid) return;
+    const int columns = std::min<int>(CountGrid::kColumns, static_cast<int>(g.cells.size()));
+    for (int column = 0; column < columns; ++column) {
+        const auto& cells = g.cells[static_cast<std::size_t>(column)];
+        const int rows = std::min<int>(CountGrid::kRows, static_cast<int>(cells.size()));
+        for (int row = 0; row < rows; ++row)
+            grid->set_cell(column, row, qt_text(cells[static_cast<std::size_t>(row)]));
+    }
+    set_flags(widget, g.enabled, g.visible);
+}
+
+}  // namespace
+
+StateBinding::StateBinding(QWidget* root) {
+    model::WindowState names;
+    model::visit_controls(names, [&](std::string_view name, auto&) {
+        const QString object_name = widget_name(name);
+        if (auto* w = root->findChild<QWidget*>(object_name)) widgets_.insert(object_name, w);
+    });
+}
+
+void StateBinding::apply(const model::WindowState& window) {
+    model::visit_controls(window, [&](std::string_view name, const auto& control) {
+        QWidget* w = widgets_.value(widget_name(name));
+        if (!w) return;
+        const QSignalBlocker blocker(w);
+        bind(w, control);
+    });
+}
+
+}  // namespace skyquilt::gui

@@ -1,0 +1,137 @@
+// The Skyquilt pictures, the scale bar and the image exports, drawn by the core's chart code.
+#include "model/chart_view.hpp"
+
+#include <algorithm>
+
+#include "core/chart/export.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+// Shown until the font is loaded (and for good if it cannot be).
+const chart::Canvas& blank_screen() {
+    static const chart::Canvas canvas(chart::kScreenWidth, chart::kScreenHeight);
+    return canvas;
+}
+
+const chart::Canvas& blank_upload() {
+    static const chart::Canvas canvas(chart::kUploadWidth, chart::kUploadHeight);
+    return canvas;
+}
+
+}  // namespace
+
+ChartView::ChartView(Model& model) : Part(model) {}
+ChartView::~ChartView() = default;
+
+const chart::Canvas& ChartView::colorimg() const {
+    return pictures_ ? pictures_->screen : blank_screen();
+}
+
+const chart::Canvas& ChartView::ftp_img() const {
+    return pictures_ ? pictures_->upload : blank_upload();
+}
+
+void ChartView::prepare_pictures() {
+    try {
+        if (!font_) font_ = std::make_unique<chart::Font>(model().options().font_setting);
+        pictures_ = std::make_unique<chart::ChartPictures>(*font_, program().scale_max);
+        ++revision_;
+    } catch (const std::exception& e) {
+        // Without a font the charts stay blank; everything else works.
+        report_error(e.what());
+    }
+}
+
+void ChartView::skyquiltShow() {
+    handle([&] {
+        model().shell.refresh_os_name();
+        auto& page = window().chart;
+        page.Label11.visible = false;
+        page.ComboBox1.enabled = false;
+        page.ComboBox2.enabled = false;
+        page.Label20.text = "Live " + program().settings.live_source;
+        window().processbar.position = 0;
+        auto& net = window().internet;
+        const bool no_data = net.ftp_no_live.visible;
+        net.save_jpg_ftp.enabled = !no_data;
+        net.ftp_start.enabled = !no_data;
+        net.jpgeveryday.enabled = !no_data;
+        if (no_data) inform("Please select Live processing or VESK file !");
+        model().shell.save_settings();
+    });
+}
+
+void ChartView::ScrollBar1Change(int position) {
+    handle([&] {
+        auto& bar = window().chart.ScrollBar1;
+        bar.position = std::clamp(position, bar.min, bar.max);
+        program().scale_max = bar.position;
+        tracer();
+    });
+}
+
+void ChartView::tracer() {
+    handle([&] {
+        if (!pictures_) return;
+        const auto& p = program();
+        const std::string jpeg_name = std::filesystem::path(p.jpg_name).filename().string();
+        const std::string host = web_links().network_host();
+        const chart::ChartInputs inputs{
+            .matrix = p.matrix,
+            .scale_max = p.scale_max,
+            .current_month = p.current_month,
+            .today_day = p.date.now.day,
+            .today_month = p.date.now.month,
+            .today_year = p.date.year_text,
+            .observer = p.observer,
+            .monthly_file_name = p.monthly_file_name,
+            .jpeg_file_name = jpeg_name,
+            .web_host = host,
+        };
+        chart::tracer(inputs, *font_, *pictures_);
+        if (pictures_->upload_drawn) window().internet.ftp_file.text = pictures_->upload_label;
+        ++revision_;
+        jpg_autoClick();
+    });
+}
+
+void ChartView::jpg_autoClick() {
+    handle([&] {
+        const auto& d = program().date;
+        const DateTime now = clock().now();
+        const chart::ClockReading reading{now.year, now.month, now.day, now.hour, now.minute};
+        const auto result = chart::jpg_autoClick(
+            ftp_img(), program().working_folder(), program().observer.name_for_files,
+            chart::DateTexts{d.day_text, d.month_text, d.year_text}, reading,
+            window().internet.jpgeveryday.checked);
+        // The day the next histogram shows is the one read here.
+        program().date.now = now;
+        program().jpg_name = result.current_jpeg_name;
+    });
+}
+
+void ChartView::save_jpg_ftpClick() {
+    handle([&] {
+        if (window().internet.ftp_no_live.visible) {
+            inform("Please select Live processing or VESK file to transfer !");
+            return;
+        }
+        const auto saved =
+            chart::save_jpg_ftpClick(ftp_img(), program().working_folder(), program().jpg_name);
+        program().jpg_name = saved.current_jpeg_name;
+    });
+}
+
+void ChartView::save_chart_png(const std::string& month_box, const std::string& year_box) {
+    handle([&] {
+        const auto saved =
+            chart::save_chart_png(colorimg(), program().working_folder(),
+                                  program().observer.name_for_files, month_box, year_box);
+        program().png_name = saved.current_png_name;
+    });
+}
+
+}  // namespace skyquilt::model

@@ -1,0 +1,43 @@
+// The two Skyquilt pictures, the scale bar beside the on-screen chart and the image exports.
+#pragma once
+
+#include <memory>
+
+#include "core/chart/canvas.hpp"
+#include "core/chart/font.hpp"
+#include "core/chart/tracer.hpp"
+#include "model/part.hpp"
+
+namespace skyquilt::model {
+
+class ChartView : public Part {
+  public:
+    explicit ChartView(Model& model);
+    ~ChartView();
+
+    // `colorimg` (371 x 251) and `ftp_img` (700 x 220): RGB888 rows, see chart::Canvas.
+    const chart::Canvas& colorimg() const;
+    const chart::Canvas& ftp_img() const;
+    // Bumped at every redraw, so the window repaints the pictures only when they changed.
+    unsigned long revision() const { return revision_; }
+
+    void skyquiltShow();
+    // The user moved the scale bar (position 0 at the top).
+    void ScrollBar1Change(int position);
+    // Redraws both pictures from the state, then the automatic JPEG export.
+    void tracer();
+    void jpg_autoClick();
+    void save_jpg_ftpClick();
+    // The PNG of the on-screen chart, named from the month and year box texts.
+    void save_chart_png(const std::string& month_box, const std::string& year_box);
+
+    // Start-up step 6: both pictures white, the on-screen chart's captions drawn.
+    void prepare_pictures();
+
+  private:
+    std::unique_ptr<chart::Font> font_;
+    std::unique_ptr<chart::ChartPictures> pictures_;
+    unsigned long revision_ = 0;
+};
+
+}  // namespace skyquilt::model

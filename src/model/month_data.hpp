@@ -1,0 +1,49 @@
+// The month count matrix as the window shows it: the "VESK DATA" grid, the month and year
+// selectors of both pages, Clear, the monthly file writer and the reader.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "model/part.hpp"
+
+namespace skyquilt::model {
+
+class MonthData : public Part {
+  public:
+    explicit MonthData(Model& model) : Part(model) {}
+
+    void TabSheet1Show();
+
+    // Selector changes, with the selector's new text. The chart page's pair (1, 2) also
+    // clears the month and stops the monthly-file live timer.
+    void ComboBox1Change(const std::string& text);
+    void ComboBox2Change(const std::string& text);
+    void ComboBox3Change(const std::string& text);
+    void ComboBox4Change(const std::string& text);
+
+    // Clear: Button4 and Button5 run Button4Click, Button6 runs Button6Click.
+    void Button4Click();
+    void Button6Click();
+    // "Save in VESK File" (Button3) and "Save in VESK File  and  PNG image File" (saveveskbt).
+    void Button3Click();
+    void saveveskbtClick();
+
+    // Writes the monthly count file and the PNG of the on-screen chart, named from the
+    // observer name for files and the texts of ComboBox3 and ComboBox4.
+    void vesk_factoryClick();
+    // Reads a monthly count file into the matrix and the grid, then cherchmax and tracer.
+    void procopenveskfile(const std::filesystem::path& file);
+    // Scale maximum from the matrix; ScrollBar1 to range 0..2m at position m.
+    void cherchmax();
+
+    // Fills the grid's heading row and column.
+    void write_grid_headings();
+
+  private:
+    void selector_changed(bool chart_page);
+    void clear();
+    void fill_grid_from_matrix();
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,54 @@
+// Base of the model's subsystems: access to the shared state, the ports and the siblings,
+// and the error boundary of a handler.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "model/ports.hpp"
+#include "model/state.hpp"
+#include "model/web_links.hpp"
+
+namespace skyquilt::model {
+
+class Model;
+
+class Part {
+  public:
+    Part(const Part&) = delete;
+    Part& operator=(const Part&) = delete;
+
+  protected:
+    explicit Part(Model& model) : model_(model) {}
+
+    Model& model() { return model_; }
+    State& state();
+    ProgramState& program() { return state().program; }
+    WindowState& window() { return state().window; }
+    Clock& clock();
+    Ui& ui();
+    Browser& browser();
+    const ProcessList& processes();
+    WebLinks& web_links();
+
+    // Runs a handler body. The outermost handler catches a failure, reports it as an error
+    // message and keeps the state reached so far (timers go on); a nested handler lets the
+    // failure stop the handler that called it too.
+    template <class Body>
+    void handle(Body&& body);
+
+    void inform(const std::string& text, bool modal = false);
+    void report_error(const std::string& text);
+
+    // Reads the clock into the current date fields: all numbers and their texts.
+    void read_clock();
+    // Reads the clock into the numbers only, leaving the texts as they are.
+    void read_clock_numbers();
+    // Working folder paths.
+    std::filesystem::path working_path(const std::string& name);
+
+  private:
+    Model& model_;
+};
+
+}  // namespace skyquilt::model

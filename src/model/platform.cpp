@@ -1,0 +1,177 @@
+// The platform routines: operating-system name, running processes, the local clock.
+#include "model/platform.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// tlhelp32.h needs the declarations of windows.h first.
+#include <tlhelp32.h>
+#else
+#include <sys/utsname.h>
+#endif
+
+namespace skyquilt::model {
+
+namespace {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+std::string windows_name(unsigned major, unsigned minor) {
+    struct Known {
+        unsigned major, minor;
+        const char* name;
+    };
+    static constexpr Known known[] = {
+        {4, 0, "Windows 95"},   {4, 10, "Windows 98"}, {4, 90, "Windows ME"},
+        {5, 0, "Windows 2000"}, {5, 1, "Windows XP"},  {6, 0, "Windows Vista"},
+        {6, 1, "Windows 7"},
+    };
+    for (const auto& k : known) {
+        if (k.major == major && k.minor == minor) return k.name;
+    }
+    return "Unknown (Windows " + std::to_string(major) + "." + std::to_string(minor) + ")";
+}
+
+#ifdef _WIN32
+
+namespace {
+
+// Windows-1252 (the ANSI code page) bytes of a wide string, as the program's texts are.
+std::string narrow(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, out.data(), n, nullptr, nullptr);
+    out.pop_back();  // the terminating zero
+    return out;
+}
+
+std::string full_image_path(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return {};
+    wchar_t buffer[MAX_PATH * 4];
+    DWORD size = static_cast<DWORD>(std::size(buffer));
+    std::string path;
+    if (QueryFullProcessImageNameW(process, 0, buffer, &size)) path = narrow(buffer);
+    CloseHandle(process);
+    return path;
+}
+
+}  // namespace
+
+std::string os_name() {
+    // GetVersionEx reports an old version to programs without a manifest; RtlGetVersion
+    // reports the real one.
+    using RtlGetVersionFn = LONG(WINAPI*)(PRTL_OSVERSIONINFOW);
+    RTL_OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
+        if (auto fn = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(ntdll, "RtlGetVersion"))) {
+            if (fn(&info) == 0) return windows_name(info.dwMajorVersion, info.dwMinorVersion);
+        }
+    }
+    return windows_name(0, 0);
+}
+
+std::vector<ProcessEntry> SystemProcessList::running() const {
+    std::vector<ProcessEntry> list;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return list;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+        list.push_back({narrow(entry.szExeFile), full_image_path(entry.th32ProcessID)});
+    CloseHandle(snapshot);
+    return list;
+}
+
+#else
+
+namespace {
+
+// The file-name part of a path written with either separator (Wine shows Windows paths).
+std::string base_name(const std::string& path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+std::string os_name() {
+    utsname u{};
+    if (uname(&u) != 0) return "Unknown";
+    return std::string(u.sysname) + " " + u.release;
+}
+
+std::vector<ProcessEntry> SystemProcessList::running() const {
+    std::vector<ProcessEntry> list;
+    std::error_code ec;
+    for (const auto& dir : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = dir.path().filename().string();
+        const bool numeric = !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) {
+            return c >= '0' && c <= '9';
+        });
+        if (!numeric) continue;
+        std::error_code link_ec;
+        const auto exe = std::filesystem::read_symlink(dir.path() / "exe", link_ec);
+        if (!link_ec) list.push_back({exe.filename().string(), exe.string()});
+        // argv[0] names the program as it was started: a Windows program under Wine shows
+        // its own .exe there while its executable is Wine's loader. It is also readable for
+        // processes of other users, whose executable link is hidden.
+        std::ifstream cmdline(dir.path() / "cmdline", std::ios::binary);
+        std::string argv0;
+        std::getline(cmdline, argv0, '\0');
+        if (!argv0.empty() && (link_ec || base_name(argv0) != exe.filename().string()))
+            list.push_back({base_name(argv0), argv0});
+    }
+    return list;
+}
+
+#endif
+
+bool is_process_running(const ProcessList& processes, std::string_view executable) {
+    const auto list = processes.running();
+    return std::any_of(list.begin(), list.end(), [&](const ProcessEntry& p) {
+        return equal_ignoring_case(p.file_name, executable) ||
+               (!p.path.empty() && equal_ignoring_case(p.path, executable));
+    });
+}
+
+DateTime SystemClock::now() const {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
+    return DateTime{static_cast<std::uint16_t>(local.tm_year + 1900),
+                    static_cast<std::uint16_t>(local.tm_mon + 1),
+                    static_cast<std::uint16_t>(local.tm_mday),
+                    static_cast<std::uint16_t>(local.tm_hour),
+                    static_cast<std::uint16_t>(local.tm_min),
+                    static_cast<std::uint16_t>(local.tm_sec),
+                    static_cast<std::uint16_t>(ms)};
+}
+
+}  // namespace skyquilt::model

@@ -1,0 +1,87 @@
+// The model's doors to the world: clock, user interface, browser and process list.
+// Tests replace each with a fake; the desktop program implements them with Qt.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace skyquilt::model {
+
+// The computer clock's local time, without any time-zone conversion.
+struct DateTime {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;  // 1-12
+    std::uint16_t day = 0;    // 1-31
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t millisecond = 0;
+    bool operator==(const DateTime&) const = default;
+};
+
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual DateTime now() const = 0;
+};
+
+enum class MessageKind {
+    Information,   // information box with an OK button
+    Confirmation,  // confirmation-style box with an OK button
+    Error,         // a failed operation (file or folder errors and the like)
+};
+
+struct Message {
+    std::string text;  // Windows-1252 bytes
+    MessageKind kind = MessageKind::Information;
+    // True for the few messages the user must answer at once (the missing observer form);
+    // all others may be queued and logged by the window.
+    bool modal = false;
+    bool operator==(const Message&) const = default;
+};
+
+// The two open dialogs of the program.
+enum class OpenDialog { dialogopen, Openpng };
+
+// What an open dialog should show. The answer comes later, through
+// Model::answer_open_file, with the chosen path or nothing for a cancel.
+struct OpenFileRequest {
+    OpenDialog dialog = OpenDialog::dialogopen;
+    std::string filter_text;     // e.g. "VESK files (*.TXT)"
+    std::string filter_pattern;  // e.g. "*.TXT" (compare without regard to letter case)
+    std::filesystem::path initial_folder;
+    bool operator==(const OpenFileRequest&) const = default;
+};
+
+class Ui {
+  public:
+    virtual ~Ui() = default;
+    // Shows or queues a message; must return at once, whatever the kind or the modal flag.
+    virtual void message(const Message& message) = 0;
+    // Starts an open dialog; must return at once. The window answers later.
+    virtual void request_open_file(const OpenFileRequest& request) = 0;
+};
+
+// Opens a web address with the user's default browser. Failures are ignored by the program.
+class Browser {
+  public:
+    virtual ~Browser() = default;
+    virtual void open_url(const std::string& url) = 0;
+};
+
+// One running process as the operating system lists it.
+struct ProcessEntry {
+    std::string file_name;  // the executable's file name, e.g. "HROFFT100f.exe"
+    std::string path;       // the executable's full path when known, else empty
+};
+
+class ProcessList {
+  public:
+    virtual ~ProcessList() = default;
+    virtual std::vector<ProcessEntry> running() const = 0;
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,189 @@
+// Start-up, closing and page changes of the main window.
+#include "model/shell.hpp"
+
+#include <system_error>
+
+#include "core/app/observer.hpp"
+#include "core/app/settings.hpp"
+#include "model/model.hpp"
+#include "model/platform.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+constexpr const char* kSettingsFile = "COLOR.INI";
+constexpr const char* kObserverFile = "OBSERVER.INI";
+
+bool is_folder(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+bool file_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+}  // namespace
+
+void Shell::FormCreate() {
+    handle([&] {
+        program().settings.os_name = os_name();
+        window().chart.led2 = Lamp{};
+        window().hrofft.led1 = Lamp{};
+        window().menu.AllVESKfiles1.enabled = false;
+        program().scale_max = -1;
+        program().settings.working_folder = program().start_folder.string();
+        program().settings.source_folder = program().settings.working_folder;
+        model().month.write_grid_headings();
+        model().chart.prepare_pictures();
+        program().observer.name_for_files = "Name";
+        if (!create_working_folders()) {
+            program().startup_abandoned = true;
+            return;
+        }
+        write_default_files();
+        read_settings_and_observer();
+        if (window().internet.no_internet.checked)
+            model().internet.set_upload_controls_enabled(false);
+        read_clock();
+        window().hrofft.Image2 = Picture{};
+        const auto no_file = working_path("no_file.png");
+        window().hrofft.Image1 = Picture{};
+        if (!file_exists(no_file))
+            throw std::runtime_error("Cannot load the picture " + no_file.string() +
+                                     ": the file does not exist");
+        window().hrofft.Image1.file = no_file;
+    });
+}
+
+void Shell::FormShow() { run_show_handler(window().page); }
+
+void Shell::FormClose() {
+    handle([&] {
+        save_settings();
+        save_observer();
+    });
+}
+
+void Shell::FormDestroy() { FormClose(); }
+
+void Shell::show_page(Page page) {
+    if (window().page == page) return;
+    if (window().page == Page::observerp) model().station.observerpExit();
+    window().page = page;
+    run_show_handler(page);
+}
+
+void Shell::run_show_handler(Page page) {
+    switch (page) {
+        case Page::observerp:
+            model().station.observerpShow();
+            break;
+        case Page::TabSheet1:
+            model().month.TabSheet1Show();
+            break;
+        case Page::skyquilt:
+            model().chart.skyquiltShow();
+            break;
+        case Page::HROFFT_tab:
+            HROFFT_tabShow();
+            break;
+        case Page::internet_sheet:
+            model().internet.internet_sheetShow();
+            break;
+    }
+}
+
+void Shell::HROFFT_tabShow() {
+    handle([&] { refresh_os_name(); });
+}
+
+void Shell::refresh_os_name() { program().settings.os_name = os_name(); }
+
+bool Shell::is_process_running(std::string_view executable) {
+    return model::is_process_running(processes(), executable);
+}
+
+void Shell::save_settings() {
+    app::Settings s = program().settings;
+    const auto& page = window().internet;
+    s.connection = page.ftp_modem.checked ? app::Connection::Modem
+                   : page.ftp_dsl.checked ? app::Connection::Dsl
+                                          : app::Connection::NoInternet;
+    s.period = page.ftp_10mn.checked     ? app::Period::TenMinutes
+               : page.ftp_hourly.checked ? app::Period::Hourly
+               : page.ftp_12h.checked    ? app::Period::TwelveHours
+               : page.ftp_6h.checked     ? app::Period::SixHours
+                                         : app::Period::Daily;
+    program().settings = s;
+    app::save_settings(working_path(kSettingsFile), s);
+}
+
+void Shell::save_observer() {
+    app::save_observer(working_path(kObserverFile), program().observer,
+                       program().settings.live_source, program().settings.os_name);
+}
+
+// The sub-folders are looked for in the current directory, before COLOR.INI may move the
+// working folder elsewhere.
+bool Shell::create_working_folders() {
+    for (const char* name : {"data", "img", "vesk"}) {
+        const auto folder = program().start_folder / name;
+        if (is_folder(folder)) continue;
+        std::error_code ec;
+        std::filesystem::create_directory(folder, ec);
+        if (ec || !is_folder(folder)) {
+            inform(std::string("Unavailable to create /") + name + "/");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Shell::write_default_files() {
+    const auto& start = program().start_folder;
+    if (!file_exists(start / kSettingsFile)) {
+        program().settings.source_folder = program().settings.working_folder;
+        app::write_default_settings(working_path(kSettingsFile), program().settings.working_folder,
+                                    program().settings.source_folder, program().settings.os_name);
+    }
+    if (!file_exists(start / kObserverFile)) {
+        program().settings.source_folder = program().settings.working_folder;
+        app::write_default_observer(working_path(kObserverFile),
+                                    program().observer.email_scrambled);
+    }
+}
+
+void Shell::read_settings_and_observer() {
+    app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
+    // A working folder that no longer exists (the program's folder was moved) would make
+    // every later read and write fail: keep working in the current directory instead.
+    if (!is_folder(loaded.working_folder)) {
+        inform("The working folder \"" + loaded.working_folder +
+               "\" named in COLOR.INI does not exist; working in \"" +
+               program().start_folder.string() + "\" instead.");
+        loaded.working_folder = program().start_folder.string();
+    }
+    apply_settings(loaded);
+    model().links.load_settings();
+    program().observer = app::load_observer(working_path(kObserverFile));
+}
+
+void Shell::apply_settings(const app::Settings& s) {
+    program().settings = s;
+    auto& page = window().internet;
+    page.no_internet.checked = s.connection == app::Connection::NoInternet;
+    page.ftp_modem.checked = s.connection == app::Connection::Modem;
+    page.ftp_dsl.checked = s.connection == app::Connection::Dsl;
+    page.ftp_10mn.checked = s.period == app::Period::TenMinutes;
+    page.ftp_hourly.checked = s.period == app::Period::Hourly;
+    page.ftp_daily.checked = s.period == app::Period::Daily;
+    page.ftp_12h.checked = s.period == app::Period::TwelveHours;
+    page.ftp_6h.checked = s.period == app::Period::SixHours;
+    page.ftp_hour.text = s.ftp_hour_text;
+    if (s.jpg_every_day == "YES") page.jpgeveryday.checked = true;
+}
+
+}  // namespace skyquilt::model

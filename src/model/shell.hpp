@@ -1,0 +1,48 @@
+// Start-up, closing, page changes and the platform routines of the main window.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/part.hpp"
+
+namespace skyquilt::model {
+
+class Shell : public Part {
+  public:
+    explicit Shell(Model& model) : Part(model) {}
+
+    // The 14 start-up steps: folders, default files on a first run, settings and observer
+    // files read, upload controls, date fields, HROFFT pictures. A sub-folder that cannot be
+    // created is reported and ends start-up there; the window still opens.
+    void FormCreate();
+    // The window is shown for the first time: runs the show handler of the first page.
+    void FormShow();
+    // Closing and destruction: each saves the settings file, then the observer station file.
+    void FormClose();
+    void FormDestroy();
+
+    // The user (or the program) brings `page` to the front: runs the leaving handler of the
+    // page shown before (observerpExit) and the show handler of the new page. Nothing happens
+    // when `page` is already shown.
+    void show_page(Page page);
+    void HROFFT_tabShow();
+
+    // Refreshes the operating-system name held by the program.
+    void refresh_os_name();
+    // Whether a process with this executable name (or full path) runs, letter case ignored.
+    bool is_process_running(std::string_view executable);
+
+    // Saves COLOR.INI / OBSERVER.INI from the current state (errors propagate).
+    void save_settings();
+    void save_observer();
+
+  private:
+    void run_show_handler(Page page);
+    bool create_working_folders();
+    void write_default_files();
+    void read_settings_and_observer();
+    void apply_settings(const app::Settings& settings);
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,66 @@
+// The "Observer" page: the station description, its checks, and the gate that keeps loading
+// and live processing disabled until the description is complete.
+#pragma once
+
+#include <string>
+
+#include "model/part.hpp"
+
+namespace skyquilt::model {
+
+class StationForm : public Part {
+  public:
+    explicit StationForm(Model& model) : Part(model) {}
+
+    // Change handlers: the window passes the edit's new text (Windows-1252).
+    void fname_editChange(const std::string& text);
+    void name_editChange(const std::string& text);
+    void countryselectChange(const std::string& text);
+    void cityeditChange(const std::string& text);
+    void long_deditChange(const std::string& text);
+    void long_mneditChange(const std::string& text);
+    void long_seditChange(const std::string& text);
+    void lat_deditChange(const std::string& text);
+    void lat_mneditChange(const std::string& text);
+    void lat_seditChange(const std::string& text);
+    void longmapeditChange(const std::string& text);  // warns on a second "."
+    void latgmapeditChange(const std::string& text);  // warns on a second "."
+    void frequencyeditChange(const std::string& text);
+    void antennaeditChange(const std::string& text);
+    void azdegChange(const std::string& text);
+    void eldChange(const std::string& text);
+    void preamplieditChange(const std::string& text);
+    void receivereditChange(const std::string& text);
+    void Edit1Change(const std::string& text);
+    void computerChange(const std::string& text);
+    void email_editChange(const std::string& text);  // encodes the address
+
+    // The hemisphere radio buttons (checking one unchecks its partner).
+    void east_rbtClick();
+    void west_rbtClick();
+    void north_rbtClick();
+    void sud_rbtClick();
+
+    // Leaving the degree edits: the hemisphere reminders.
+    void long_deditExit();
+    void lat_deditExit();
+
+    void observerpShow();  // fill the page, normalise the coordinates, check, gate
+    void observerpExit();  // store and reload
+    void save_obsClick();  // store, reload and check again
+    void gmaplabellinkClick();
+
+    void timer_goTimer();       // the check passed: end of start-up
+    void no_name_timerTimer();  // the check failed: lock and ask for the form
+
+    // The completeness check on the current fields and edits.
+    bool station_complete();
+
+  private:
+    void fill_edits();
+    void normalise_coordinates();
+    void store_and_reload();
+    void set_data_controls_enabled(bool enabled);
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,28 @@
+// "Open VESK File": choosing a monthly count file and showing it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/part.hpp"
+
+namespace skyquilt::model {
+
+class VeskFile : public Part {
+  public:
+    explicit VeskFile(Model& model) : Part(model) {}
+
+    // Asks the window for a file; the answer arrives through Model::answer_open_file.
+    void OpenVESKFile1Click();
+
+    // Month and year found in a path put into the four selectors ("Month"/"Year" kept in
+    // ComboBox1 and ComboBox2 when the path names none).
+    void set_selectors_from_path(const std::string& path);
+
+  private:
+    void open_chosen(const std::optional<std::filesystem::path>& chosen);
+    void stop_live_timers();
+};
+
+}  // namespace skyquilt::model

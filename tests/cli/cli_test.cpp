@@ -1,0 +1,165 @@
+// skyquilt-cli import and show, run as a separate program on real folders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.hpp"
+#include "core/text/line_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::testing {
+namespace {
+
+// A working folder with a Meteor MSD folder holding days 6 (hours 0-9) and 7 (hours 0-23)
+// of December 2026.
+struct Station {
+    TempDir dir;
+    std::filesystem::path msd = dir / "msd";
+    std::filesystem::path month_file = dir / "vesk" / "NAME_122026vesk.TXT";
+
+    Station() {
+        std::string day6, day7;
+        for (int h = 0; h < 10; ++h)
+            day6 += "12/06/2026 " + std::to_string(h) + "h|" + std::to_string(h + 1) + "\r\n";
+        for (int h = 0; h < 24; ++h) day7 += "|" + std::to_string(100 + h) + "\r\n";
+        write_bytes(msd / "6-12-26.hor", day6);
+        write_bytes(msd / "7-12-26.hor", day7);
+    }
+    std::vector<std::string> import_msd() const {
+        return {"import",  "msd",       msd.string(),       "--month",
+                "2026-12", "--workdir", dir.path().string()};
+    }
+};
+
+std::string repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+int line_count(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CliImport, msd_month_is_written_and_shown) {
+    Station station;
+    const auto run = run_cli(station.import_msd());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, station.month_file.string() + "\n");
+
+    const auto lines = text::split_lines(read_bytes(station.month_file));
+    ASSERT_EQ(lines.size(), 49u);
+    EXPECT_EQ(lines[0].substr(0, 10), "dec| 00h| ");
+    EXPECT_EQ(lines[6].substr(0, 31), " 06| 1  | 2  | 3  | 4  | 5  | 6");
+    EXPECT_EQ(lines[6].substr(54), repeat("??? |", 14));
+    EXPECT_EQ(lines[7].substr(0, 14), " 07|100 |101 |");
+    EXPECT_EQ(lines[8], " 08|" + repeat("??? |", 24));
+    EXPECT_EQ(lines[32], "[Observer]FIRST NAME NAME");
+    EXPECT_EQ(lines[47], "[Soft FTP]Skyquilt VESK Lab v 3.1");
+
+    const auto show = run_cli({"show", station.month_file.string()});
+    ASSERT_EQ(show.exit_code, 0) << show.err;
+    const auto rows = text::split_lines(show.out);
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[5], "1 2 3 4 5 6 7 8 9 10 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1");
+    EXPECT_EQ(rows[6].substr(0, 12), "100 101 102 ");
+    EXPECT_EQ(rows[0], "-1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1 -1");
+}
+
+TEST(CliImport, leaves_the_observer_file_as_it_was) {
+    Station station;
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    const std::string observer = read_bytes(station.dir / "OBSERVER.INI");
+    ASSERT_FALSE(observer.empty());
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    EXPECT_EQ(read_bytes(station.dir / "OBSERVER.INI"), observer);
+}
+
+TEST(CliImport, meteorv8_replaces_its_day_and_keeps_the_others) {
+    Station station;
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    write_bytes(station.dir / "06122026.sta", "Hour;Count\r\n00;50\r\n01;51\r\n");
+    const auto run = run_cli({"import", "meteorv8", (station.dir / "06122026.sta").string(),
+                              "--day", "2026-12-06", "--workdir", station.dir.path().string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, station.month_file.string() + "\n");
+    const auto rows = text::split_lines(run_cli({"show", station.month_file.string()}).out);
+    ASSERT_EQ(rows.size(), 31u);
+    EXPECT_EQ(rows[5].substr(0, 12), "50 51 -1 -1 ");
+    EXPECT_EQ(rows[6].substr(0, 12), "100 101 102 ");  // day 7 kept from the MSD import
+}
+
+TEST(CliImport, fails_on_missing_input_and_leaves_the_month_file_whole) {
+    Station station;
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    const std::string before = read_bytes(station.month_file);
+    const std::string wd = station.dir.path().string();
+    const std::string missing = (station.dir / "missing").string();
+    const std::vector<std::vector<std::string>> runs = {
+        {"import", "manalyzer", missing, "--month", "2026-12", "--workdir", wd},
+        {"import", "msd", missing, "--month", "2026-12", "--workdir", wd},
+        {"import", "spectrumlab", missing, "--month", "2026-12", "--workdir", wd},
+        {"import", "meteorv8", missing, "--day", "2026-12-06", "--workdir", wd},
+        {"show", missing},
+    };
+    for (const auto& args : runs) {
+        const auto run = run_cli(args);
+        EXPECT_NE(run.exit_code, 0) << args[1];
+        EXPECT_EQ(line_count(run.err), 1) << run.err;
+        EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << args[1];
+        EXPECT_EQ(read_bytes(station.month_file), before) << args[1];
+    }
+}
+
+TEST(CliImport, rejects_bad_arguments_and_leaves_the_month_file_whole) {
+    Station station;
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    const std::string before = read_bytes(station.month_file);
+    const std::string wd = station.dir.path().string();
+    const std::string msd = station.msd.string();
+    const std::vector<std::vector<std::string>> runs = {
+        {"import", "msd", msd, "--month", "2026-13", "--workdir", wd},
+        {"import", "msd", msd, "--month", "2026-00", "--workdir", wd},
+        {"import", "msd", msd, "--month", "202612", "--workdir", wd},
+        {"import", "msd", msd, "--month", "2026-1", "--workdir", wd},
+        {"import", "msd", msd, "--month", "2026-12x", "--workdir", wd},
+        {"import", "msd", msd, "--day", "2026-12-06", "--workdir", wd},
+        {"import", "meteorv8", msd, "--day", "2026-02-30", "--workdir", wd},
+        {"import", "meteorv8", msd, "--day", "2026-12-06", "--month", "2026-11", "--workdir", wd},
+        {"import", "hrofft", msd, "--month", "2026-12", "--workdir", wd},
+        {"import", "msd", msd, "--month", "2026-12", "--workdir",
+         (station.dir / "nowhere").string()},
+    };
+    for (const auto& args : runs) {
+        const auto run = run_cli(args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_NE(run.exit_code, 0) << shown;
+        EXPECT_EQ(line_count(run.err), 1) << shown << "\n" << run.err;
+        EXPECT_EQ(read_bytes(station.month_file), before) << shown;
+    }
+}
+
+TEST(CliHelp, describes_the_tool_and_each_subcommand) {
+    const struct {
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {{"--help"}, "import"},
+        {{"import", "--help"}, "--month"},
+        {{"import", "--help"}, "meteorv8"},
+        {{"show", "--help"}, "-1"},
+        {{"show", "--help"}, "--workdir"},
+    };
+    for (const auto& c : cases) {
+        const auto run = run_cli(c.args);
+        EXPECT_EQ(run.exit_code, 0) << c.args.back();
+        EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
+    }
+}
+
+}  // namespace
+}  // namespace skyquilt::testing

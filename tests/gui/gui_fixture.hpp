@@ -1,0 +1,85 @@
+// Helpers for the window tests: a station folder, the window opened in it, named children.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+#include <filesystem>
+#include <memory>
+
+#include "core/app/observer.hpp"
+#include "gui/pages_dlg.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::gui::testing {
+
+// A station description that passes the completeness check.
+inline app::Observer complete_observer() {
+    app::Observer o;
+    o.first_name = "Jeanne";
+    o.name = "Dupont";
+    o.name_for_files = "Dupont";
+    o.country = "France ";
+    o.city = "Lyon";
+    o.lon_deg = "004";
+    o.lon_min = "50";
+    o.lon_sec = "00";
+    o.lon_sign = "-";
+    o.lat_deg = "45";
+    o.lat_min = "45";
+    o.lat_sec = "00";
+    o.lat_sign = "+";
+    o.frequency = "143.050";
+    o.antenna = "Yagi 3 el.";
+    o.azimuth = "045";
+    o.elevation = "10";
+    o.preamp = "none";
+    o.receiver = "SDR";
+    o.method = "VESK FILE";
+    o.remarks = "PC";
+    o.email = "jd@example.org";
+    o.email_scrambled = app::scramble_email(o.email);
+    return o;
+}
+
+inline void write_observer_file(const std::filesystem::path& folder, const app::Observer& o) {
+    app::save_observer(folder / "OBSERVER.INI", o, "", "Linux");
+}
+
+// The window opened and shown in `folder`, its first page's check run.
+inline std::unique_ptr<TPagesDlg> open_window(const std::filesystem::path& folder) {
+    auto window = std::make_unique<TPagesDlg>(folder);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
+    return window;
+}
+
+template <class W>
+W* child(QObject& root, const char* name) {
+    return root.findChild<W*>(QString::fromLatin1(name));
+}
+
+// Every message box now on screen.
+inline QList<QMessageBox*> message_boxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes << box;
+    return boxes;
+}
+
+inline QMessageBox* box_saying(const QString& text) {
+    for (QMessageBox* box : message_boxes())
+        if (box->text() == text) return box;
+    return nullptr;
+}
+
+inline const QString kFormReminder = QStringLiteral("Fill OBSERVER form in first please !");
+
+inline void close_message_boxes() {
+    QCoreApplication::processEvents();  // boxes appear on the loop's next turn
+    for (QMessageBox* box : message_boxes()) box->accept();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace skyquilt::gui::testing

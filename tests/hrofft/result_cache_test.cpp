@@ -1,0 +1,100 @@
+// The results cache file: kept whole, refused whole when anything in it is off.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/hrofft/file_stamp.hpp"
+#include "core/hrofft/result_cache.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::hrofft {
+namespace {
+
+ResultCache sample_cache() {
+    ResultCache cache;
+    cache.put("/pics/XY2105010000.PNG", {1000, 1620000000123456789}, {1, 2, 3, 4, 5, 6});
+    cache.put("/pics/XY2105010010.PNG", {2000, -5}, {0, 0, 0, 0, 0, 0});
+    cache.put("/pics/XY2105010020.PNG", {3000, 7}, {12, 1, 0, 140, 9, 0});
+    return cache;
+}
+
+// The body of a cache file closed with a correct count and checksum.
+std::string closed(const std::string& body, std::size_t count) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08lx",
+                  crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size()));
+    return body + "end\t" + std::to_string(count) + "\t" + crc + "\r\n";
+}
+
+std::string body_of(const std::string& bytes) { return bytes.substr(0, bytes.rfind("end\t")); }
+
+TEST(ResultCache, round_trip_and_lookup) {
+    const ResultCache cache = sample_cache();
+    const auto parsed = ResultCache::parse(cache.serialise());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(*parsed, cache);
+    EXPECT_EQ(parsed->size(), 3u);
+    EXPECT_EQ(parsed->find("/pics/XY2105010020.PNG", {3000, 7}), (EchoResults{12, 1, 0, 140, 9, 0}));
+    EXPECT_FALSE(parsed->find("/pics/XY2105010020.PNG", {3001, 7}));
+    EXPECT_FALSE(parsed->find("/pics/XY2105010020.PNG", {3000, 8}));
+    EXPECT_FALSE(parsed->find("/pics/XY2105010030.PNG", {3000, 7}));
+    ResultCache odd;
+    odd.put("/pics/a\tb.PNG", {1, 1}, {});
+    odd.put("/pics/a\nb.PNG", {1, 1}, {});
+    EXPECT_EQ(odd.size(), 0u);
+    EXPECT_TRUE(ResultCache::parse(ResultCache{}.serialise()));
+}
+
+TEST(ResultCache, damaged_files_are_refused_whole) {
+    const std::string good = sample_cache().serialise();
+    const std::string body = body_of(good);
+    const std::string heading = "skyquilt hrofft results 1\r\n";
+    const std::string entry = "10\t20\t1\t2\t3\t4\t5\t6\t/p/XY2105010000.PNG\r\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"not a cache", "hello\r\n"},
+        {"a digit changed", [&] {
+             std::string s = good;
+             s[heading.size() + 1] = s[heading.size() + 1] == '1' ? '2' : '1';
+             return s;
+         }()},
+        {"cut short", good.substr(0, good.size() - 5)},
+        {"closing line missing", body},
+        {"a line removed, checksum recomputed", closed(heading + entry, 2)},
+        {"other heading", closed("skyquilt hrofft results 2\r\n" + entry, 1)},
+        {"negative result", closed(heading + "10\t20\t1\t-2\t3\t4\t5\t6\t/p/a.PNG\r\n", 1)},
+        {"not a number", closed(heading + "10\t20\t1\t2x\t3\t4\t5\t6\t/p/a.PNG\r\n", 1)},
+        {"a field missing", closed(heading + "10\t20\t1\t2\t3\t4\t5\t/p/a.PNG\r\n", 1)},
+        {"a field too many", closed(heading + "10\t20\t1\t2\t3\t4\t5\t6\t7\t/p/a.PNG\r\n", 1)},
+        {"no path", closed(heading + "10\t20\t1\t2\t3\t4\t5\t6\t\r\n", 1)},
+        {"a path twice", closed(heading + entry + entry, 2)},
+        {"something after the closing line", good + "x\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(ResultCache::parse(bytes));
+    }
+    EXPECT_TRUE(ResultCache::parse(closed(heading + entry, 1)));  // the helper itself is sound
+}
+
+TEST(ResultCache, file_stamp_tells_size_and_time) {
+    testing::TempDir dir;
+    testing::write_bytes(dir / "a.PNG", "12345");
+    const auto stamp = file_stamp(dir / "a.PNG");
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->size, 5);
+    std::filesystem::last_write_time(dir / "a.PNG",
+                                     std::filesystem::last_write_time(dir / "a.PNG") +
+                                         std::chrono::milliseconds(3));
+    EXPECT_EQ(file_stamp(dir / "a.PNG")->mtime_ns, stamp->mtime_ns + 3000000);
+    EXPECT_FALSE(file_stamp(dir / "missing.PNG"));
+    EXPECT_FALSE(file_stamp(dir.path()));
+    EXPECT_EQ(cache_file_name(5, 2021), "hrofft_results_052021.cache");
+}
+
+}  // namespace
+}  // namespace skyquilt::hrofft

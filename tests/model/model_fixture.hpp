@@ -1,0 +1,146 @@
+// A model started in a temporary working folder, with a settable clock and recording ports.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text/line_file.hpp"
+#include "model/model.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::model::testing {
+
+class FakeClock : public Clock {
+  public:
+    DateTime time{2026, 7, 14, 15, 30, 0, 0};
+    DateTime now() const override { return time; }
+};
+
+class RecordingUi : public Ui {
+  public:
+    std::vector<Message> messages;
+    std::vector<OpenFileRequest> requests;
+    void message(const Message& m) override { messages.push_back(m); }
+    void request_open_file(const OpenFileRequest& r) override { requests.push_back(r); }
+
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& m : messages) out.push_back(m.text);
+        return out;
+    }
+    std::size_t count(const std::string& text) const {
+        std::size_t n = 0;
+        for (const auto& m : messages) n += m.text == text;
+        return n;
+    }
+};
+
+class RecordingBrowser : public Browser {
+  public:
+    std::vector<std::string> urls;
+    void open_url(const std::string& url) override { urls.push_back(url); }
+};
+
+class FakeProcessList : public ProcessList {
+  public:
+    std::vector<ProcessEntry> entries;
+    std::vector<ProcessEntry> running() const override { return entries; }
+};
+
+// OBSERVER.INI lines of a complete station description (East, North).
+inline std::vector<std::string> complete_observer_lines() {
+    return {"[FIRST NAME]",
+            "Jean",
+            "[NAME]",
+            "Dupont",
+            "[COUNTRY]",
+            "France ",
+            "[CITY]",
+            "Lyon",
+            "[LONGITUDE Deg]",
+            "4",
+            "[LONGITUDE MN]",
+            "50",
+            "[LONGITUDE Sec]",
+            "7",
+            "[LONGITUDE +/-]",
+            "-",
+            "[LATITUDE Deg]",
+            "45",
+            "[LATITUDE MN]",
+            "45",
+            "[LATITUDE Sec]",
+            "",
+            "[LATITUDE +/-]",
+            "+",
+            "[LONGITUDE GMAP]",
+            "4.8357",
+            "[LATITUDE GMAP]",
+            "45.764",
+            "[FREQUENCY]",
+            "143.050",
+            "[ANTENNA]",
+            "Yagi 3",
+            "[AZIMUT Deg]",
+            "45",
+            "[ELEVATION Deg]",
+            "10",
+            "[PRE-AMPLIFIER]",
+            "none",
+            "[RECEIVER]",
+            "FT-817",
+            "[OBSERVING METHOD]",
+            "HROFFT",
+            "[REMARKS]",
+            "PC",
+            "[E]",
+            app::scramble_email("jean@example.org")};
+}
+
+class ModelTest : public ::testing::Test {
+  protected:
+    skyquilt::testing::TempDir dir;
+    FakeClock clock;
+    RecordingUi ui;
+    RecordingBrowser browser;
+    FakeProcessList processes;
+    std::unique_ptr<Model> model;
+
+    std::filesystem::path path(const std::string& name) const { return dir.path() / name; }
+
+    void write_lines(const std::string& name, const std::vector<std::string>& lines) {
+        skyquilt::testing::write_bytes(path(name), text::join_crlf(lines));
+    }
+    std::vector<std::string> read_lines(const std::string& name) const {
+        return text::read_lines(path(name));
+    }
+
+    Model& create(const std::filesystem::path& start) {
+        model = std::make_unique<Model>(Ports{clock, ui, browser, processes}, start);
+        return *model;
+    }
+    // Creates the model in the temporary folder and runs the start-up and the first page.
+    Model& start() {
+        create(dir.path());
+        model->shell.FormCreate();
+        model->shell.FormShow();
+        return *model;
+    }
+    // Start with a complete station description and let timer_go end the start-up.
+    Model& start_complete() {
+        write_lines("OBSERVER.INI", complete_observer_lines());
+        start();
+        model->timer_fired("timer_go");
+        return *model;
+    }
+
+    const State& st() const { return model->state(); }
+    const WindowState& win() const { return model->state().window; }
+    const ProgramState& prog() const { return model->state().program; }
+};
+
+}  // namespace skyquilt::model::testing

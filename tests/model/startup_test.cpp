@@ -1,0 +1,186 @@
+// Start-up, the working folders, the default files, the [Directory] redirection and closing.
+#include <algorithm>
+
+#include "model/named_controls.hpp"
+#include "model/platform.hpp"
+#include "model_fixture.hpp"
+
+namespace skyquilt::model::testing {
+namespace {
+
+using skyquilt::testing::read_bytes;
+using skyquilt::testing::write_bytes;
+
+TEST_F(ModelTest, first_run_in_an_empty_folder_writes_defaults_and_asks_for_the_form) {
+    start();
+    for (const char* sub : {"data", "img", "vesk"})
+        EXPECT_TRUE(std::filesystem::is_directory(path(sub))) << sub;
+
+    const auto settings = read_lines("COLOR.INI");
+    ASSERT_EQ(settings.size(), 18u);
+    EXPECT_EQ(settings[3], dir.path().string());
+    EXPECT_EQ(settings[7], " ");
+    EXPECT_EQ(settings[17], os_name());
+    const auto observer = read_lines("OBSERVER.INI");
+    ASSERT_EQ(observer.size(), 48u);
+    EXPECT_EQ(observer[3], "NAME");
+
+    EXPECT_EQ(prog().observer.name_for_files, "NAME");
+    EXPECT_EQ(prog().observer.first_name, "FIRST NAME");
+    EXPECT_EQ(win().observer.countryselect.text, "-- Select Your Country --");
+    EXPECT_TRUE(win().internet.no_internet.checked);
+    EXPECT_EQ(prog().scale_max, -1);
+    EXPECT_EQ(prog().date.now, clock.time);
+
+    // The page's check failed: the warning timer is armed, the end of start-up is not.
+    EXPECT_TRUE(win().timers.no_name_timer.enabled);
+    EXPECT_FALSE(win().timers.timer_go.enabled);
+    EXPECT_FALSE(win().menu.Live1.enabled);
+    EXPECT_FALSE(win().menu.OpenVESKFile1.enabled);
+    EXPECT_EQ(ui.count("Fill OBSERVER form in first please !"), 0u);
+
+    model->timer_fired("no_name_timer");
+    model->timer_fired("no_name_timer");  // a tick already queued when the timer stopped
+    ASSERT_EQ(ui.count("Fill OBSERVER form in first please !"), 1u);
+    const auto it = std::find_if(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
+        return m.text == "Fill OBSERVER form in first please !";
+    });
+    EXPECT_TRUE(it->modal);
+    EXPECT_FALSE(win().timers.no_name_timer.enabled);
+    EXPECT_FALSE(win().menu.Live1.enabled);
+    EXPECT_FALSE(win().menu.OpenVESKFile1.enabled);
+    EXPECT_FALSE(win().vesk_data.Button3.enabled);
+    EXPECT_FALSE(win().vesk_data.StringGrid1.enabled);
+    EXPECT_FALSE(win().chart.ScrollBar1.enabled);
+    EXPECT_FALSE(win().internet.save_jpg_ftp.enabled);
+}
+
+TEST_F(ModelTest, start_up_prepares_grid_headings_lamps_and_pictures) {
+    start();
+    const auto& grid = win().vesk_data.StringGrid1;
+    EXPECT_EQ(grid.cell(1, 0), "1");
+    EXPECT_EQ(grid.cell(31, 0), "31");
+    EXPECT_EQ(grid.cell(0, 1), "0");
+    EXPECT_EQ(grid.cell(0, 24), "23");
+    EXPECT_EQ(grid.cell(5, 5), "");
+    EXPECT_EQ(win().chart.led2.fill, (Rgb{128, 128, 128}));
+    EXPECT_EQ(win().hrofft.led1.outline, (Rgb{0, 0, 0}));
+    EXPECT_FALSE(win().menu.AllVESKfiles1.enabled);
+    EXPECT_EQ(model->chart.colorimg().width(), 371);
+    EXPECT_EQ(model->chart.ftp_img().height(), 220);
+    EXPECT_NE(win().title.find("Skyquilt VESK Lab"), std::string::npos);
+}
+
+TEST_F(ModelTest, missing_no_file_picture_is_reported_after_the_other_steps) {
+    start();
+    EXPECT_TRUE(win().hrofft.Image1.file.empty());
+    EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
+        return m.kind == MessageKind::Error && m.text.find("no_file.png") != std::string::npos;
+    }));
+
+    write_bytes(path("no_file.png"), "png");
+    ui.messages.clear();
+    start();
+    EXPECT_EQ(win().hrofft.Image1.file, path("no_file.png"));
+    EXPECT_TRUE(win().hrofft.Image2.file.empty());
+}
+
+TEST_F(ModelTest, a_sub_folder_that_cannot_be_created_abandons_the_start_up) {
+    write_bytes(path("img"), "a file where the folder should be");
+    create(dir.path()).shell.FormCreate();
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Unavailable to create /img/"});
+    EXPECT_TRUE(prog().startup_abandoned);
+    EXPECT_TRUE(std::filesystem::is_directory(path("data")));
+    EXPECT_FALSE(std::filesystem::exists(path("vesk")));
+    EXPECT_FALSE(std::filesystem::exists(path("COLOR.INI")));
+    EXPECT_EQ(prog().observer.name_for_files, "Name");
+}
+
+TEST_F(ModelTest, directory_of_the_settings_file_redirects_all_later_files) {
+    const auto other = path("station");
+    std::filesystem::create_directories(other / "vesk");
+    std::filesystem::create_directories(other / "img");
+    write_lines("station/OBSERVER.INI", complete_observer_lines());
+    write_lines(
+        "COLOR.INI",
+        {"[LANGUAGE]", "GB", "[Directory]", other.string(), "[Distant Directory]", other.string(),
+         "[Distant]", "TRUE", "[INTERNET CONNEX. TYPE]", "dsl", "[FTP TRANSFER]", "DAILY", "14",
+         "[Client Appli]", "VESK FILE", "[JPG EVERY DAY]", "YES", "[Os]", "Windows XP"});
+    start();
+    // The existence checks used the current directory ...
+    EXPECT_TRUE(std::filesystem::is_directory(path("data")));
+    EXPECT_TRUE(std::filesystem::exists(path("OBSERVER.INI")));
+    // ... the observer file was read from the folder named in COLOR.INI.
+    EXPECT_EQ(prog().working_folder(), other);
+    EXPECT_EQ(prog().observer.name_for_files, "Dupont");
+    EXPECT_TRUE(win().timers.timer_go.enabled);
+    EXPECT_TRUE(prog().settings.source_chosen);
+    EXPECT_TRUE(win().internet.ftp_dsl.checked);
+    EXPECT_FALSE(win().internet.no_internet.checked);
+    EXPECT_TRUE(win().internet.ftp_daily.checked);
+    EXPECT_EQ(win().internet.ftp_hour.text, "14h");
+    EXPECT_TRUE(win().internet.jpgeveryday.checked);
+    EXPECT_FALSE(win().internet.ftp_start.enabled);  // enabled only by timer_go
+
+    model->shell.FormClose();
+    EXPECT_EQ(read_lines("station/COLOR.INI")[9], "DSL");
+    EXPECT_EQ(read_lines("station/COLOR.INI")[12], "14");
+    EXPECT_EQ(read_lines("station/OBSERVER.INI")[3], "Dupont");
+}
+
+TEST_F(ModelTest, a_working_folder_that_no_longer_exists_falls_back_to_the_current_one) {
+    write_lines("COLOR.INI", {"[LANGUAGE]", "GB", "[Directory]", path("moved").string()});
+    start();
+    EXPECT_EQ(prog().working_folder(), dir.path());
+    EXPECT_EQ(ui.count("The working folder \"" + path("moved").string() +
+                       "\" named in COLOR.INI does not exist; working in \"" + dir.path().string() +
+                       "\" instead."),
+              1u);
+    EXPECT_EQ(prog().observer.name_for_files, "NAME");
+}
+
+TEST_F(ModelTest, no_internet_connection_disables_the_upload_controls_at_start) {
+    start();
+    const auto& p = win().internet;
+    for (bool enabled : {p.save_jpg_ftp.enabled, p.jpgeveryday.enabled, p.ftp_start.enabled,
+                         p.ftp_hour.enabled, p.ftp_daily.enabled, p.ftp_hourly.enabled,
+                         p.ftp_12h.enabled, p.ftp_6h.enabled, p.ftp_10mn.enabled})
+        EXPECT_FALSE(enabled);
+}
+
+TEST_F(ModelTest, closing_writes_settings_and_observer_twice_with_the_same_content) {
+    start_complete();
+    model->shell.FormClose();
+    const std::string settings = read_bytes(path("COLOR.INI"));
+    const std::string observer = read_bytes(path("OBSERVER.INI"));
+    model->shell.FormDestroy();
+    EXPECT_EQ(read_bytes(path("COLOR.INI")), settings);
+    EXPECT_EQ(read_bytes(path("OBSERVER.INI")), observer);
+    const auto lines = read_lines("OBSERVER.INI");
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[9], "004");  // normalised when the page was shown
+    EXPECT_EQ(lines[49], os_name());
+}
+
+TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name) {
+    start();
+    std::vector<std::string> names;
+    visit_controls(win(), [&](std::string_view name, const auto&) { names.emplace_back(name); });
+    visit_menu(win().menu, [&](std::string_view name, std::string_view, const MenuItem&) {
+        names.emplace_back(name);
+    });
+    visit_timers(win().timers,
+                 [&](std::string_view name, const Timer&) { names.emplace_back(name); });
+    auto sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    visit_timers(win().timers, [&](std::string_view name, const Timer& t) {
+        EXPECT_GT(t.interval_ms, 0) << name;
+        EXPECT_FALSE(t.enabled && name != "no_name_timer") << name;
+    });
+    EXPECT_EQ(win().timers.timer_go.interval_ms, 1);
+    EXPECT_EQ(win().timers.no_name_timer.interval_ms, 200);
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing

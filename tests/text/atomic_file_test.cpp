@@ -1,0 +1,74 @@
+// Whole-or-nothing writes: a failed write leaves the previous file whole.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "core/text/atomic_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::text {
+namespace {
+
+std::size_t entries_in(const std::filesystem::path& dir) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(AtomicFile, replaces_the_previous_content_and_leaves_no_temporary) {
+    testing::TempDir dir;
+    write_file_atomic(dir / "a.txt", "first");
+    write_file_atomic(dir / "a.txt", "second");
+    EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "second");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicFile, failed_write_keeps_the_old_file_and_names_the_path) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    testing::TempDir dir;
+    write_file_atomic(dir / "a.txt", "old");
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    try {
+        write_file_atomic(dir / "a.txt", "new");
+        FAIL() << "write into a read-only folder succeeded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("a.txt"), std::string::npos) << e.what();
+    }
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "old");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+// A disk that fills up mid-write, made with a file-size limit so that it fails for root too.
+TEST(AtomicFile, a_write_cut_short_keeps_the_old_file_whole) {
+    testing::TempDir dir;
+    write_file_atomic(dir / "a.txt", "old content");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(write_file_atomic(dir / "a.txt", std::string(4096, 'n')), std::runtime_error);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "old content");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicFile, missing_folder_is_an_error_not_a_crash) {
+    testing::TempDir dir;
+    EXPECT_THROW(write_file_atomic(dir / "no" / "a.txt", "x"), std::runtime_error);
+}
+
+TEST(AtomicFile, a_folder_in_the_way_is_an_error_and_stays) {
+    testing::TempDir dir;
+    std::filesystem::create_directory(dir / "taken");
+    EXPECT_THROW(write_file_atomic(dir / "taken", "x"), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+}  // namespace
+}  // namespace skyquilt::text
