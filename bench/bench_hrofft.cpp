@@ -91,7 +91,8 @@ void BM_Inflate_zlib(benchmark::State& state) {
     std::vector<unsigned char> out(p.raw_size);
     for (auto _ : state) {
         uLongf n = out.size();
-        uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(p.stream.data()), p.stream.size());
+        uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(p.stream.data()),
+                   p.stream.size());
         benchmark::DoNotOptimize(out.data());
     }
 }
@@ -100,7 +101,8 @@ BENCHMARK(BM_Inflate_zlib)->Unit(benchmark::kMicrosecond);
 void BM_PictureAnalysis_libpng(benchmark::State& state) {
     const OnePicture& p = one_picture();
     for (auto _ : state)
-        benchmark::DoNotOptimize(hrofft::analyse_rows(hrofft::decode_with_libpng(testing::bytes_of(p.png))));
+        benchmark::DoNotOptimize(
+            hrofft::analyse_rows(hrofft::decode_with_libpng(testing::bytes_of(p.png))));
 }
 BENCHMARK(BM_PictureAnalysis_libpng)->Unit(benchmark::kMicrosecond);
 
@@ -125,7 +127,7 @@ BENCHMARK(BM_PictureAnalysis_fast_from_file)->Unit(benchmark::kMicrosecond);
 
 // A month of 31 x 144 pictures: kDistinctPictures different ones, linked under every name.
 class Month {
-public:
+  public:
     Month() {
         char templ[] = "/tmp/skyquilt-bench-month-XXXXXX";
         if (!mkdtemp(templ)) std::abort();
@@ -165,7 +167,7 @@ public:
         return r;
     }
 
-private:
+  private:
     fs::path root_;
 };
 
@@ -190,7 +192,12 @@ void BM_ColdMonth(benchmark::State& state) {
         double(decoded) * double(state.iterations()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_ColdMonth)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ColdMonth)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // One picture of the month replaced by another (as a new picture arrives); everything else
 // comes from the cache. Counts the run alone, then the run with the seven files written.

@@ -64,8 +64,8 @@ std::string built_png(const std::uint8_t* data, std::size_t size, Damage damage)
     std::string ihdr;
     put_be32(ihdr, width);
     put_be32(ihdr, height);
-    ihdr += {static_cast<char>(depth), static_cast<char>(colour), 0, 0,
-             static_cast<char>(interlace)};
+    ihdr +=
+        {static_cast<char>(depth), static_cast<char>(colour), 0, 0, static_cast<char>(interlace)};
     put_chunk(png, "IHDR", ihdr);
     if (colour == 3) put_chunk(png, "PLTE", std::string(3 * 256, '\x7f'));
     std::string idat(reinterpret_cast<const char*>(compressed.data()), compressed_size);

@@ -27,7 +27,8 @@ void analyse(const std::vector<std::string>& pictures) {
         try {
             const auto results = hrofft::analyse_rows(reader.read(picture)).results;
             std::string line = picture;
-            for (const std::int32_t value : results.as_array()) line += '\t' + std::to_string(value);
+            for (const std::int32_t value : results.as_array())
+                line += '\t' + std::to_string(value);
             std::cout << line << '\n';
         } catch (const std::exception& e) {
             std::cout.flush();
@@ -62,20 +63,23 @@ void month(const std::string& picture, const std::string& workdir) {
 }  // namespace
 
 void add_hrofft_command(CLI::App& app, CommonOptions& common) {
-    auto* hrofft = app.add_subcommand("hrofft", "HROFFT pictures: echo analysis and the month's files");
+    auto* hrofft =
+        app.add_subcommand("hrofft", "HROFFT pictures: echo analysis and the month's files");
     hrofft->require_subcommand(1);
 
     auto pictures = std::make_shared<std::vector<std::string>>();
     auto* analyse_cmd = hrofft->add_subcommand(
-        "analyse", "Print each picture's path and six results, tab-separated: count10 count20 "
-                   "count30 length10 length20 length30");
+        "analyse",
+        "Print each picture's path and six results, tab-separated: count10 count20 "
+        "count30 length10 length20 length30");
     analyse_cmd->add_option("PICTURE", *pictures, "HROFFT pictures (PNG)")->required();
     analyse_cmd->callback([pictures] { analyse(*pictures); });
 
     auto picture = std::make_shared<std::string>();
     auto* month_cmd = hrofft->add_subcommand(
-        "month", "Analyse every picture of the month PICTURE names into the day files, write "
-                 "the level files and the monthly count file, and print the latter's path");
+        "month",
+        "Analyse every picture of the month PICTURE names into the day files, write "
+        "the level files and the monthly count file, and print the latter's path");
     month_cmd->add_option("PICTURE", *picture, "One HROFFT picture of the month")->required();
     month_cmd->add_option("--workdir", common.workdir, "The working folder (default: .)");
     month_cmd->callback([picture, &common] { month(*picture, common.workdir); });

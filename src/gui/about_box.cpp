@@ -46,11 +46,12 @@ Tabout::Tabout(const QString& web_address, QWidget* parent) : QDialog(parent) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
     layout->addWidget(buttons);
-    setFixedSize(sizeHint());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void Tabout::set_web_address(const QString& web_address) {
-    if (auto* site = findChild<QLabel*>(QStringLiteral("about_site"))) site->setText(web_address);
+    auto* site = findChild<QLabel*>(QStringLiteral("about_site"));
+    if (site && site->text() != web_address) site->setText(web_address);
 }
 
 }  // namespace skyquilt::gui

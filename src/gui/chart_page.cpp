@@ -19,7 +19,8 @@ constexpr int kChartHeight = 251;
 
 QLabel* chart_picture(QWidget* parent) {
     auto* picture = make_label(parent, "colorimg", {});
-    picture->setFixedSize(kChartWidth, kChartHeight);
+    picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white chart's edge
+    picture->setFixedSize(kChartWidth + 2, kChartHeight + 2);
     QImage blank(kChartWidth, kChartHeight, QImage::Format_RGB888);
     blank.fill(Qt::white);
     picture->setPixmap(QPixmap::fromImage(blank));
@@ -29,7 +30,7 @@ QLabel* chart_picture(QWidget* parent) {
 QScrollBar* scale_bar(QWidget* parent) {
     // Position 0 at the top: moving the thumb down raises the scale maximum.
     auto* bar = named<QScrollBar>(parent, "ScrollBar1", Qt::Vertical);
-    bar->setFixedHeight(kChartHeight);
+    bar->setFixedHeight(kChartHeight + 2);
     bar->setRange(0, 100);
     bar->setToolTip(QStringLiteral("Scale maximum"));
     return bar;

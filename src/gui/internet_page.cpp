@@ -22,7 +22,8 @@ constexpr int kUploadHeight = 220;
 
 QLabel* upload_picture(QWidget* parent) {
     auto* picture = make_label(parent, "ftp_img", {});
-    picture->setFixedSize(kUploadWidth, kUploadHeight);
+    picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white image's edge
+    picture->setFixedSize(kUploadWidth + 2, kUploadHeight + 2);
     QImage blank(kUploadWidth, kUploadHeight, QImage::Format_RGB888);
     blank.fill(Qt::white);
     picture->setPixmap(QPixmap::fromImage(blank));

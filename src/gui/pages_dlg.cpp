@@ -328,6 +328,8 @@ void TPagesDlg::apply_window() {
     const model::WindowState& window = model_->state().window;
     const QString title = qt_text(window.title);
     if (windowTitle() != title) setWindowTitle(title);
+    // The web site may come from the station's own settings, read at start-up.
+    about_->set_web_address(qt_text(model_->web_links().network_host()));
     {
         const QSignalBlocker blocker(pages_);
         const int index = page_index(window.page);

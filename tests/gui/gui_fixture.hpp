@@ -76,10 +76,15 @@ inline QMessageBox* box_saying(const QString& text) {
 
 inline const QString kFormReminder = QStringLiteral("Fill OBSERVER form in first please !");
 
+// Answers every box on screen, including those that come back or follow once the one in
+// front is answered.
 inline void close_message_boxes() {
-    QCoreApplication::processEvents();  // boxes appear on the loop's next turn
-    for (QMessageBox* box : message_boxes()) box->accept();
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 10; ++round) {
+        QCoreApplication::processEvents();  // boxes appear on the loop's next turn
+        const QList<QMessageBox*> boxes = message_boxes();
+        if (boxes.isEmpty()) return;
+        for (QMessageBox* box : boxes) box->accept();
+    }
 }
 
 }  // namespace skyquilt::gui::testing

@@ -55,6 +55,7 @@ private slots:
     void repeated_message_shows_one_box();
     void waiting_message_follows_when_box_closes();
     void box_from_timer_tick_does_not_block_timers();
+    void question_puts_informative_box_aside();
     void log_dialog_lists_every_message();
 };
 

@@ -93,6 +93,27 @@ void MessagesTest::box_from_timer_tick_does_not_block_timers() {
     close_message_boxes();
 }
 
+void MessagesTest::question_puts_informative_box_aside() {
+    TempDir folder;
+    auto window = quiet_window(folder);
+    QVERIFY(window);
+    MessageCenter& messages = window->messages();
+    messages.post(model::Message{"Cannot load the picture", model::MessageKind::Error, false});
+    messages.post(model::Message{"Fill OBSERVER form in first please !",
+                                 model::MessageKind::Confirmation, true});
+    QTRY_COMPARE(shown_texts(), QStringList{kFormReminder});
+    QCOMPARE(message_boxes().first()->windowModality(), Qt::WindowModal);
+    // The same question again while it waits for its answer: still one box.
+    messages.post(model::Message{"Fill OBSERVER form in first please !",
+                                 model::MessageKind::Confirmation, true});
+    QTest::qWait(20);
+    QCOMPARE(shown_texts(), QStringList{kFormReminder});
+
+    message_boxes().first()->accept();
+    QTRY_COMPARE(shown_texts(), QStringList{QStringLiteral("Cannot load the picture")});
+    close_message_boxes();
+}
+
 void MessagesTest::log_dialog_lists_every_message() {
     TempDir folder;
     auto window = quiet_window(folder);

@@ -1,11 +1,12 @@
 // The HROFFT day file: names, slot lines, the slot update and the hourly sums.
+#include "core/hrofft/day_file.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/hrofft/day_file.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::hrofft {
@@ -87,10 +88,18 @@ TEST(DayFile, replacing_all_slots_at_once_equals_one_at_a_time) {
         const int stored = std::uniform_int_distribution<int>(0, 160)(random);
         for (int i = 0; i < stored; ++i) {
             switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-                case 0: existing += placeholder_line(i / 6 % 24, i % 6); break;
-                case 1: existing += slot_line(i / 6 % 24, i % 6, {i, 1, 2, 3, 4, 5}); break;
-                case 2: existing += "ab"; break;
-                default: existing += "odd line " + std::to_string(i); break;
+                case 0:
+                    existing += placeholder_line(i / 6 % 24, i % 6);
+                    break;
+                case 1:
+                    existing += slot_line(i / 6 % 24, i % 6, {i, 1, 2, 3, 4, 5});
+                    break;
+                case 2:
+                    existing += "ab";
+                    break;
+                default:
+                    existing += "odd line " + std::to_string(i);
+                    break;
             }
             existing += trial % 2 ? "\n" : "\r\n";
         }
@@ -117,29 +126,48 @@ struct SumCase {
 
 TEST(DayFile, hourly_sums_follow_the_lenient_rules) {
     const SumCase cases[] = {
-        {"one picture among placeholders", {slot_line(10, 0, {3, 1, 0, 25, 9, 0}),
-                                            placeholder_line(10, 1)}, 10, 1, {3, 1, 0, 25, 9, 0}},
-        {"all slots of the hour add up", {slot_line(4, 0, {4, 0, 0, 0, 0, 0}),
-                                          slot_line(4, 1, {5, 0, 0, 0, 0, 0}),
-                                          slot_line(4, 2, {0, 0, 0, 0, 0, 0}),
-                                          slot_line(4, 3, {0, 0, 0, 0, 0, 0}),
-                                          slot_line(4, 4, {1, 0, 0, 0, 0, 0}),
-                                          placeholder_line(4, 5)}, 4, 1, {10, 0, 0, 0, 0, 0}},
-        {"the hour is the label's first two characters", {"07:99\t2\t2\t2\t2\t2\t2",
-                                                          " 7:10\t1\t1\t1\t1\t1\t1"}, 7, 0,
+        {"one picture among placeholders",
+         {slot_line(10, 0, {3, 1, 0, 25, 9, 0}), placeholder_line(10, 1)},
+         10,
+         1,
+         {3, 1, 0, 25, 9, 0}},
+        {"all slots of the hour add up",
+         {slot_line(4, 0, {4, 0, 0, 0, 0, 0}), slot_line(4, 1, {5, 0, 0, 0, 0, 0}),
+          slot_line(4, 2, {0, 0, 0, 0, 0, 0}), slot_line(4, 3, {0, 0, 0, 0, 0, 0}),
+          slot_line(4, 4, {1, 0, 0, 0, 0, 0}), placeholder_line(4, 5)},
+         4,
+         1,
+         {10, 0, 0, 0, 0, 0}},
+        {"the hour is the label's first two characters",
+         {"07:99\t2\t2\t2\t2\t2\t2", " 7:10\t1\t1\t1\t1\t1\t1"},
+         7,
+         0,
          {3, 3, 3, 3, 3, 3}},
-        {"fields are trimmed and read leniently", {"08:00\t 3x \tabc\t-2\t\t 7 \t4"}, 8, 0,
+        {"fields are trimmed and read leniently",
+         {"08:00\t 3x \tabc\t-2\t\t 7 \t4"},
+         8,
+         0,
          {3, 0, -2, 0, 7, 4}},
-        {"only count10 exactly ? marks a placeholder", {"09:00\t ? \t?\t?\t?\t?\t?",
-                                                        "09:10\t1\t?\t?\t?\t?\t?",
-                                                        "09:20\t??\t1\t1\t1\t1\t1"}, 9, 1,
+        {"only count10 exactly ? marks a placeholder",
+         {"09:00\t ? \t?\t?\t?\t?\t?", "09:10\t1\t?\t?\t?\t?\t?", "09:20\t??\t1\t1\t1\t1\t1"},
+         9,
+         1,
          {1, 1, 1, 1, 1, 1}},
-        {"the rest of the line is length30", {"11:00\t1\t2\t3\t4\t5\t6\t7\t8"}, 11, 0,
+        {"the rest of the line is length30",
+         {"11:00\t1\t2\t3\t4\t5\t6\t7\t8"},
+         11,
+         0,
          {1, 2, 3, 4, 5, 6}},
         {"missing fields add 0", {"12:00\t5"}, 12, 0, {5, 0, 0, 0, 0, 0}},
-        {"hours outside 0-23 are ignored", {"24:00\t5\t5\t5\t5\t5\t5", "-1:00\t5\t5\t5\t5\t5\t5",
-                                            "23:00\t1\t0\t0\t0\t0\t0"}, 23, 0, {1, 0, 0, 0, 0, 0}},
-        {"sums do not overflow", {"13:00\t2147483647", "13:10\t2147483647"}, 13, 0,
+        {"hours outside 0-23 are ignored",
+         {"24:00\t5\t5\t5\t5\t5\t5", "-1:00\t5\t5\t5\t5\t5\t5", "23:00\t1\t0\t0\t0\t0\t0"},
+         23,
+         0,
+         {1, 0, 0, 0, 0, 0}},
+        {"sums do not overflow",
+         {"13:00\t2147483647", "13:10\t2147483647"},
+         13,
+         0,
          {4294967294LL, 0, 0, 0, 0, 0}},
     };
     for (const SumCase& c : cases) {

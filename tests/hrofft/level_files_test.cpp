@@ -1,11 +1,12 @@
 // The level files and the monthly count file written from the day files.
+#include "core/hrofft/level_files.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/data/monthly_file.hpp"
-#include "core/hrofft/level_files.hpp"
 #include "core/text/line_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,9 +18,18 @@ using testing::write_bytes;
 
 TEST(LevelFiles, cells_are_aligned_as_the_level_files_want) {
     const std::pair<std::int64_t, const char*> cases[] = {
-        {0, "  0 "},     {9, "  9 "},       {10, "  10"},  {99, "  99"},
-        {100, " 100"},   {999, " 999"},     {1000, "1000"}, {9999, "9999"},
-        {10000, "10000"}, {123456, "123456"}, {-5, "  -5"},  {-1234, "-1234"},
+        {0, "  0 "},
+        {9, "  9 "},
+        {10, "  10"},
+        {99, "  99"},
+        {100, " 100"},
+        {999, " 999"},
+        {1000, "1000"},
+        {9999, "9999"},
+        {10000, "10000"},
+        {123456, "123456"},
+        {-5, "  -5"},
+        {-1234, "-1234"},
         {5000000000LL, "2147483647"},
     };
     for (const auto& [value, cell] : cases) EXPECT_EQ(level_cell(value), cell) << value;
@@ -53,8 +63,9 @@ TEST(LevelFiles, one_picture_at_10_20_shows_in_its_hour_only) {
         SCOPED_TRACE(c.sum);
         const std::vector<std::string> table = level_table(days, c.sum, 5);
         ASSERT_EQ(table.size(), 32u);
-        EXPECT_EQ(table[0], "may| 00h| 01h| 02h| 03h| 04h| 05h| 06h| 07h| 08h| 09h| 10h| 11h| 12h| "
-                            "13h| 14h| 15h| 16h| 17h| 18h| 19h| 20h| 21h| 22h| 23h|");
+        EXPECT_EQ(table[0],
+                  "may| 00h| 01h| 02h| 03h| 04h| 05h| 06h| 07h| 08h| 09h| 10h| 11h| 12h| "
+                  "13h| 14h| 15h| 16h| 17h| 18h| 19h| 20h| 21h| 22h| 23h|");
         const std::string& day5 = table[5];
         EXPECT_EQ(day5.substr(0, 4), " 05|");
         for (int hour = 0; hour < 24; ++hour)
@@ -68,13 +79,13 @@ TEST(LevelFiles, one_picture_at_10_20_shows_in_its_hour_only) {
 
 TEST(LevelFiles, an_hour_is_missing_only_when_all_six_slots_are_placeholders) {
     MonthDays days;
-    days[0] = day_from({slot_line(4, 0, {4, 0, 0, 0, 0, 0}), slot_line(4, 1, {5, 0, 0, 0, 0, 0}),
-                        slot_line(4, 2, {}), slot_line(4, 3, {}),
-                        slot_line(4, 4, {1, 0, 0, 0, 0, 0}), placeholder_line(4, 5),
-                        placeholder_line(5, 0), placeholder_line(5, 1), placeholder_line(5, 2),
-                        placeholder_line(5, 3), placeholder_line(5, 4), placeholder_line(5, 5),
-                        slot_line(6, 0, {1234, 0, 0, 0, 0, 0}),
-                        slot_line(7, 0, {12345, 0, 0, 0, 0, 0})});
+    days[0] =
+        day_from({slot_line(4, 0, {4, 0, 0, 0, 0, 0}), slot_line(4, 1, {5, 0, 0, 0, 0, 0}),
+                  slot_line(4, 2, {}), slot_line(4, 3, {}), slot_line(4, 4, {1, 0, 0, 0, 0, 0}),
+                  placeholder_line(4, 5), placeholder_line(5, 0), placeholder_line(5, 1),
+                  placeholder_line(5, 2), placeholder_line(5, 3), placeholder_line(5, 4),
+                  placeholder_line(5, 5), slot_line(6, 0, {1234, 0, 0, 0, 0, 0}),
+                  slot_line(7, 0, {12345, 0, 0, 0, 0, 0})});
     const std::vector<std::string> table = level_table(days, 0, 1);
     EXPECT_EQ(table[0].substr(0, 3), "jan");
     EXPECT_EQ(cell(table[1], 4), "  10");
@@ -125,10 +136,10 @@ TEST(LevelFiles, the_seven_files_are_written_from_the_day_files) {
         write_level_files({data, vesk, 5, 2021}, observer, [&redraws] { ++redraws; });
     EXPECT_EQ(redraws, 1);
 
-    const char* names[] = {"F5XYZ_052021vesk_10db.TXT", "F5XYZ_052021vesk_20db.TXT",
-                           "F5XYZ_052021vesk_30db.TXT", "F5XYZ_052021vesk_len_10db.TXT",
+    const char* names[] = {"F5XYZ_052021vesk_10db.TXT",     "F5XYZ_052021vesk_20db.TXT",
+                           "F5XYZ_052021vesk_30db.TXT",     "F5XYZ_052021vesk_len_10db.TXT",
                            "F5XYZ_052021vesk_len_20db.TXT", "F5XYZ_052021vesk_len_30db.TXT"};
-    const char* methods[] = {"10dB Count Datas", "20dB Count Datas", "30dB Count Datas",
+    const char* methods[] = {"10dB Count Datas",  "20dB Count Datas",  "30dB Count Datas",
                              "10dB Length Datas", "20dB Length Datas", "30dB Length Datas"};
     const char* cells[] = {"  3 ", "  1 ", "  0 ", "  25", "  9 ", "  0 "};
     for (int i = 0; i < 6; ++i) {
@@ -140,14 +151,16 @@ TEST(LevelFiles, the_seven_files_are_written_from_the_day_files) {
         EXPECT_EQ(text::join_crlf(lines), bytes);
         EXPECT_EQ(cell(lines[5], 10), cells[i]);
         const std::vector<std::string> station(lines.begin() + 32, lines.end());
-        EXPECT_EQ(station, (std::vector<std::string>{
-                               "[Observer]F5XYZ", "[Country]France", "[City]Lyon",
-                               "[Longitude]4\xB0" "50'12\"", "[Latitude]45\xB0" "45'0\"",
-                               "[Frequencies]143.050", "[Antenna]Yagi", "[Azimut Antenna]45",
-                               "[Elevation Antenna]10", "[Pre-Amplifier]none",
-                               "[Receiver]FT-817",
-                               "[Observing Method]HROFFT" + std::string(methods[i]),
-                               "[Remarks]PC"}));
+        EXPECT_EQ(station,
+                  (std::vector<std::string>{
+                      "[Observer]F5XYZ", "[Country]France", "[City]Lyon",
+                      "[Longitude]4\xB0"
+                      "50'12\"",
+                      "[Latitude]45\xB0"
+                      "45'0\"",
+                      "[Frequencies]143.050", "[Antenna]Yagi", "[Azimut Antenna]45",
+                      "[Elevation Antenna]10", "[Pre-Amplifier]none", "[Receiver]FT-817",
+                      "[Observing Method]HROFFT" + std::string(methods[i]), "[Remarks]PC"}));
     }
     EXPECT_EQ(written.monthly_file, vesk / "F5XYZ_052021vesk.TXT");
     const auto monthly = text::read_lines(written.monthly_file);

@@ -1,5 +1,7 @@
 // The month run on real folders of generated pictures: which pictures are found, what the
 // day files hold, bad pictures, the results cache and the threads.
+#include "core/hrofft/month_run.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include "core/hrofft/file_stamp.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_pictures.hpp"
-#include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
@@ -97,10 +98,9 @@ TEST(MonthRun, pictures_are_found_by_stem_with_any_extension_case) {
     for (const MonthPicture& p : found)
         names.push_back(std::to_string(p.day) + " " + std::to_string(p.hour) + " " +
                         std::to_string(p.slot) + " " + fs::path(p.path).filename().string());
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "1 0 0 XY2105010000.PNG", "1 0 1 XY2105010010.png",
-                         "1 0 2 XY2105010020.Png", "1 0 5 XY2105010050.PNG",
-                         "31 23 5 XY2105312350.PNG"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"1 0 0 XY2105010000.PNG", "1 0 1 XY2105010010.png",
+                                               "1 0 2 XY2105010020.Png", "1 0 5 XY2105010050.PNG",
+                                               "31 23 5 XY2105312350.PNG"}));
     EXPECT_EQ(found.front().path, (s.pictures / "XY2105010000.PNG").string());
     EXPECT_EQ(found.front().stamp, *file_stamp(s.pictures / "XY2105010000.PNG"));
 }

@@ -1,9 +1,9 @@
 // HROFFT picture names: stamp fields and prefix counted from the end of the path.
+#include "core/hrofft/picture_name.hpp"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "core/hrofft/picture_name.hpp"
 
 namespace skyquilt::hrofft {
 namespace {

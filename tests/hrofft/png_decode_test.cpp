@@ -1,7 +1,6 @@
 // Picture decoding: every kind of PNG gives the 8-bit RGB level rows of its colours; the
 // fast path and libpng give the same rows, and the fast path refuses what libpng refuses.
 #include <gtest/gtest.h>
-
 #include <png.h>
 #include <zlib.h>
 
@@ -95,20 +94,32 @@ TEST(PngDecode, every_kind_of_picture_gives_the_rgb_rows_of_its_colours) {
         {"RGB 8 interlaced", colour, {.interlaced = true}, false},
         {"RGBA 8 interlaced", colour, {.kind = PngKind::rgba, .interlaced = true}, false},
         {"RGB 16", colour, {.bit_depth = 16}, false},
-        {"RGBA 16 interlaced", colour, {.kind = PngKind::rgba, .bit_depth = 16, .interlaced = true}, false},
+        {"RGBA 16 interlaced",
+         colour,
+         {.kind = PngKind::rgba, .bit_depth = 16, .interlaced = true},
+         false},
         {"palette 8", palette216, {.kind = PngKind::palette}, false},
         {"palette 8 interlaced", palette216, {.kind = PngKind::palette, .interlaced = true}, false},
         {"palette 4", palette8, {.kind = PngKind::palette, .bit_depth = 4}, false},
         {"palette 2", few_colours(4), {.kind = PngKind::palette, .bit_depth = 2}, false},
         {"palette 1", few_colours(2), {.kind = PngKind::palette, .bit_depth = 1}, false},
         {"grey 8", greyed(colour, 8), {.kind = PngKind::grey}, false},
-        {"grey 8 interlaced", greyed(colour, 8), {.kind = PngKind::grey, .interlaced = true}, false},
+        {"grey 8 interlaced",
+         greyed(colour, 8),
+         {.kind = PngKind::grey, .interlaced = true},
+         false},
         {"grey 16", greyed(colour, 8), {.kind = PngKind::grey, .bit_depth = 16}, false},
         {"grey 4", greyed(colour, 4), {.kind = PngKind::grey, .bit_depth = 4}, false},
         {"grey 2", greyed(colour, 2), {.kind = PngKind::grey, .bit_depth = 2}, false},
         {"grey 1", greyed(colour, 1), {.kind = PngKind::grey, .bit_depth = 1}, false},
         {"grey and alpha 8", greyed(colour, 8), {.kind = PngKind::grey_alpha}, false},
-        {"grey and alpha 16", greyed(colour, 8), {.kind = PngKind::grey_alpha, .bit_depth = 16}, false},
+        {"palette with tRNS", palette216, {.kind = PngKind::palette, .transparency = true}, false},
+        {"RGB with tRNS", colour, {.transparency = true}, true},
+        {"grey with tRNS", greyed(colour, 8), {.kind = PngKind::grey, .transparency = true}, false},
+        {"grey and alpha 16",
+         greyed(colour, 8),
+         {.kind = PngKind::grey_alpha, .bit_depth = 16},
+         false},
     };
     for (const VariantCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,32 +255,39 @@ TEST(PngDecode, fast_path_refuses_damaged_files_as_libpng_does) {
         {"IHDR CRC", [&](const std::string& s) { return flip(s, 8 + 8 + 9); }},
         {"IDAT CRC", [&](const std::string& s) { return flip(s, 8 + 25 + 8 + 100); }},
         {"IEND CRC", [&](const std::string& s) { return flip(s, s.size() - 1); }},
-        {"compressed data damaged", [&](const std::string&) {
+        {"compressed data damaged",
+         [&](const std::string&) {
              std::string bad = stream;
              bad[stream.size() / 2] ^= 0x55;
              return testing::png_of(with_zlib_stream(chunks, bad, 8192));
          }},
-        {"zlib checksum", [&](const std::string&) {
+        {"zlib checksum",
+         [&](const std::string&) {
              std::string bad = stream;
              bad[bad.size() - 1] ^= 0x01;
              return testing::png_of(with_zlib_stream(chunks, bad, 8192));
          }},
-        {"zlib checksum in an IDAT of its own", [&](const std::string&) {
+        {"zlib checksum in an IDAT of its own",
+         [&](const std::string&) {
              std::string bad = stream;
              bad[bad.size() - 1] ^= 0x01;
              return testing::png_of(with_zlib_stream(chunks, bad, bad.size() - 4));
          }},
-        {"data after the zlib stream", [&](const std::string&) {
+        {"data after the zlib stream",
+         [&](const std::string&) {
              return testing::png_of(with_zlib_stream(chunks, stream + "\x01\x02", 8192));
          }},
-        {"zlib stream cut short", [&](const std::string&) {
-             return testing::png_of(with_zlib_stream(chunks, stream.substr(0, stream.size() - 40), 8192));
+        {"zlib stream cut short",
+         [&](const std::string&) {
+             return testing::png_of(
+                 with_zlib_stream(chunks, stream.substr(0, stream.size() - 40), 8192));
          }},
         {"more rows in the data than in the header",
          [&](const std::string& s) { return with_height(s, 47); }},
         {"fewer rows in the data than in the header",
          [&](const std::string& s) { return with_height(s, 49); }},
-        {"bad filter type", [](const std::string&) {
+        {"bad filter type",
+         [](const std::string&) {
              return encode_raw(testing::spectrogram_picture(64, 48, 5), {3, {4, 2, 5, 1}, 500, 6});
          }},
         {"cut inside an IDAT", [](const std::string& s) { return s.substr(0, s.size() / 2); }},
@@ -277,7 +295,8 @@ TEST(PngDecode, fast_path_refuses_damaged_files_as_libpng_does) {
         {"cut inside IEND", [](const std::string& s) { return s.substr(0, s.size() - 3); }},
         {"signature only", [](const std::string& s) { return s.substr(0, 8); }},
         {"wider than the limit", [](const std::string& s) { return with_size(s, 20000, 48); }},
-        {"more pixels than the limit", [](const std::string& s) { return with_size(s, 5000, 5000); }},
+        {"more pixels than the limit",
+         [](const std::string& s) { return with_size(s, 5000, 5000); }},
         {"too small a file for its dimensions",
          [](const std::string& s) { return with_size(s, 16000, 1000); }},
     };
@@ -342,9 +361,11 @@ TEST(PngDecode, random_damage_is_judged_alike_by_both_paths) {
     FastPngDecoder fast;
     for (int i = 0; i < 3000; ++i) {
         std::string png = base;
-        const std::size_t at = std::uniform_int_distribution<std::size_t>(0, png.size() - 1)(random);
+        const std::size_t at =
+            std::uniform_int_distribution<std::size_t>(0, png.size() - 1)(random);
         png[at] = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
-        if (i % 10 == 0) png.resize(std::uniform_int_distribution<std::size_t>(0, png.size())(random));
+        if (i % 10 == 0)
+            png.resize(std::uniform_int_distribution<std::size_t>(0, png.size())(random));
         LevelRows rows;
         const FastResult result = fast.decode(bytes_of(png), rows);
         if (result.outcome == FastOutcome::decoded) {

@@ -1,6 +1,7 @@
 // The results cache file: kept whole, refused whole when anything in it is off.
-#include <gtest/gtest.h>
+#include "core/hrofft/result_cache.hpp"
 
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -8,7 +9,6 @@
 #include <string>
 
 #include "core/hrofft/file_stamp.hpp"
-#include "core/hrofft/result_cache.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::hrofft {
@@ -38,7 +38,8 @@ TEST(ResultCache, round_trip_and_lookup) {
     ASSERT_TRUE(parsed);
     EXPECT_EQ(*parsed, cache);
     EXPECT_EQ(parsed->size(), 3u);
-    EXPECT_EQ(parsed->find("/pics/XY2105010020.PNG", {3000, 7}), (EchoResults{12, 1, 0, 140, 9, 0}));
+    EXPECT_EQ(parsed->find("/pics/XY2105010020.PNG", {3000, 7}),
+              (EchoResults{12, 1, 0, 140, 9, 0}));
     EXPECT_FALSE(parsed->find("/pics/XY2105010020.PNG", {3001, 7}));
     EXPECT_FALSE(parsed->find("/pics/XY2105010020.PNG", {3000, 8}));
     EXPECT_FALSE(parsed->find("/pics/XY2105010030.PNG", {3000, 7}));
@@ -57,7 +58,8 @@ TEST(ResultCache, damaged_files_are_refused_whole) {
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not a cache", "hello\r\n"},
-        {"a digit changed", [&] {
+        {"a digit changed",
+         [&] {
              std::string s = good;
              s[heading.size() + 1] = s[heading.size() + 1] == '1' ? '2' : '1';
              return s;
@@ -87,9 +89,9 @@ TEST(ResultCache, file_stamp_tells_size_and_time) {
     const auto stamp = file_stamp(dir / "a.PNG");
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->size, 5);
-    std::filesystem::last_write_time(dir / "a.PNG",
-                                     std::filesystem::last_write_time(dir / "a.PNG") +
-                                         std::chrono::milliseconds(3));
+    std::filesystem::last_write_time(
+        dir / "a.PNG",
+        std::filesystem::last_write_time(dir / "a.PNG") + std::chrono::milliseconds(3));
     EXPECT_EQ(file_stamp(dir / "a.PNG")->mtime_ns, stamp->mtime_ns + 3000000);
     EXPECT_FALSE(file_stamp(dir / "missing.PNG"));
     EXPECT_FALSE(file_stamp(dir.path()));

@@ -27,9 +27,8 @@ void append_to_string(png_structp png, png_bytep data, std::size_t size) {
 
 std::uint32_t crc_of(const Chunk& chunk) {
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(chunk.type.data()), 4);
-    return static_cast<std::uint32_t>(
-        crc32(crc, reinterpret_cast<const Bytef*>(chunk.data.data()),
-              static_cast<uInt>(chunk.data.size())));
+    return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(chunk.data.data()),
+                                            static_cast<uInt>(chunk.data.size())));
 }
 
 void put_be32(std::string& out, std::uint32_t v) {
@@ -62,11 +61,21 @@ std::string filter_row(std::uint8_t filter, const std::vector<std::uint8_t>& row
         const int c = i >= static_cast<std::size_t>(bpp) ? above[i - bpp] : 0;
         int predictor = 0;
         switch (filter) {
-            case 1: predictor = a; break;
-            case 2: predictor = b; break;
-            case 3: predictor = (a + b) / 2; break;
-            case 4: predictor = paeth(a, b, c); break;
-            default: predictor = 0; break;
+            case 1:
+                predictor = a;
+                break;
+            case 2:
+                predictor = b;
+                break;
+            case 3:
+                predictor = (a + b) / 2;
+                break;
+            case 4:
+                predictor = paeth(a, b, c);
+                break;
+            default:
+                predictor = 0;
+                break;
         }
         out[i + 1] = static_cast<char>(row[i] - predictor);
     }
@@ -91,23 +100,40 @@ std::string zlib_compress(const std::string& raw, int level) {
 
 Rgb pixel_of(char symbol) {
     switch (symbol) {
-        case '.': return {0, 0, 0};
-        case 'Y': return {255, 255, 0};
-        case 'W': return {255, 255, 255};
-        case 'C': return {0, 250, 250};
-        case 'O': return {100, 100, 100};
-        case 'k': return {9, 9, 9};
-        case 'y': return {241, 241, 9};
-        case 'c': return {9, 241, 241};
-        case 'o': return {239, 239, 11};
-        case 'r': return {240, 255, 0};
-        case 'g': return {255, 240, 0};
-        case 'b': return {255, 255, 10};
-        case 'd': return {10, 0, 0};
-        case 'e': return {10, 241, 241};
-        case 'p': return {239, 239, 10};
-        case 'm': return {0, 240, 250};
-        default: throw std::invalid_argument(std::string("unknown pixel symbol ") + symbol);
+        case '.':
+            return {0, 0, 0};
+        case 'Y':
+            return {255, 255, 0};
+        case 'W':
+            return {255, 255, 255};
+        case 'C':
+            return {0, 250, 250};
+        case 'O':
+            return {100, 100, 100};
+        case 'k':
+            return {9, 9, 9};
+        case 'y':
+            return {241, 241, 9};
+        case 'c':
+            return {9, 241, 241};
+        case 'o':
+            return {239, 239, 11};
+        case 'r':
+            return {240, 255, 0};
+        case 'g':
+            return {255, 240, 0};
+        case 'b':
+            return {255, 255, 10};
+        case 'd':
+            return {10, 0, 0};
+        case 'e':
+            return {10, 241, 241};
+        case 'p':
+            return {239, 239, 10};
+        case 'm':
+            return {0, 240, 250};
+        default:
+            throw std::invalid_argument(std::string("unknown pixel symbol ") + symbol);
     }
 }
 
@@ -189,11 +215,24 @@ std::string encode_png(const Picture& picture, const PngOptions& options) {
     const int depth = options.bit_depth;
     int colour = PNG_COLOR_TYPE_RGB, channels = 3;
     switch (options.kind) {
-        case PngKind::rgb: break;
-        case PngKind::rgba: colour = PNG_COLOR_TYPE_RGB_ALPHA; channels = 4; break;
-        case PngKind::palette: colour = PNG_COLOR_TYPE_PALETTE; channels = 1; break;
-        case PngKind::grey: colour = PNG_COLOR_TYPE_GRAY; channels = 1; break;
-        case PngKind::grey_alpha: colour = PNG_COLOR_TYPE_GRAY_ALPHA; channels = 2; break;
+        case PngKind::rgb:
+            break;
+        case PngKind::rgba:
+            colour = PNG_COLOR_TYPE_RGB_ALPHA;
+            channels = 4;
+            break;
+        case PngKind::palette:
+            colour = PNG_COLOR_TYPE_PALETTE;
+            channels = 1;
+            break;
+        case PngKind::grey:
+            colour = PNG_COLOR_TYPE_GRAY;
+            channels = 1;
+            break;
+        case PngKind::grey_alpha:
+            colour = PNG_COLOR_TYPE_GRAY_ALPHA;
+            channels = 2;
+            break;
     }
     png_set_IHDR(png, info, picture.width, picture.height, depth, colour,
                  options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
@@ -213,6 +252,14 @@ std::string encode_png(const Picture& picture, const PngOptions& options) {
         if (palette.size() > (std::size_t{1} << depth)) std::abort();
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
     }
+    if (options.transparency) {
+        std::vector<png_byte> alphas(std::min<std::size_t>(palette.size(), 4), 128);
+        png_color_16 black{};
+        if (options.kind == PngKind::palette)
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+        else
+            png_set_tRNS(png, info, nullptr, 0, &black);
+    }
 
     // Samples of each row at the stored depth, packed below 8 bits, big-endian at 16.
     const int bits_per_pixel = depth * channels;
@@ -224,13 +271,21 @@ std::string encode_png(const Picture& picture, const PngOptions& options) {
             const Rgb c = picture.at(x, y);
             const unsigned alpha = (x * 37 + y * 11) % 256;
             switch (options.kind) {
-                case PngKind::rgb: samples.insert(samples.end(), {c.r, c.g, c.b}); break;
-                case PngKind::rgba: samples.insert(samples.end(), {c.r, c.g, c.b, alpha}); break;
+                case PngKind::rgb:
+                    samples.insert(samples.end(), {c.r, c.g, c.b});
+                    break;
+                case PngKind::rgba:
+                    samples.insert(samples.end(), {c.r, c.g, c.b, alpha});
+                    break;
                 case PngKind::palette:
                     samples.push_back(palette_index[std::uint32_t(c.r) << 16 | c.g << 8 | c.b]);
                     break;
-                case PngKind::grey: samples.push_back(c.r); break;
-                case PngKind::grey_alpha: samples.insert(samples.end(), {c.r, alpha}); break;
+                case PngKind::grey:
+                    samples.push_back(c.r);
+                    break;
+                case PngKind::grey_alpha:
+                    samples.insert(samples.end(), {c.r, alpha});
+                    break;
             }
         }
         std::size_t bit = 0;
@@ -293,8 +348,8 @@ std::vector<Chunk> chunks_of(std::string_view png) {
     std::vector<Chunk> chunks;
     for (std::size_t pos = 8; pos + 12 <= png.size();) {
         const std::uint32_t length = be32(png.data() + pos);
-        chunks.push_back({std::string(png.substr(pos + 4, 4)),
-                          std::string(png.substr(pos + 8, length))});
+        chunks.push_back(
+            {std::string(png.substr(pos + 4, 4)), std::string(png.substr(pos + 8, length))});
         pos += 12 + length;
     }
     return chunks;

@@ -1,5 +1,5 @@
-// Generated HROFFT-like pictures and PNG files made from them, for tests, benchmarks and
-// fuzzing seeds: libpng-written variants (palette, grey, 16-bit, alpha, interlaced, gamma)
+// Generated HROFFT-like pictures and PNG files made from them, for tests and benchmarks:
+// libpng-written variants (palette, grey, 16-bit, alpha, tRNS, interlaced, gamma)
 // and hand-made files with a chosen filter per row and chosen IDAT chunk sizes.
 #pragma once
 
@@ -52,6 +52,8 @@ struct PngOptions {
     bool interlaced = false;
     int filters = -1;  // a PNG_FILTER_* mask; -1 lets libpng choose per row among all five
     std::optional<double> gamma = std::nullopt;
+    // A tRNS chunk: the first palette entries half transparent, or black transparent.
+    bool transparency = false;
     int compression = 6;
 };
 
@@ -60,9 +62,9 @@ struct PngOptions {
 std::string encode_png(const Picture& picture, const PngOptions& options = {});
 
 struct RawOptions {
-    int channels = 3;                   // 3 RGB, 4 RGBA
+    int channels = 3;                        // 3 RGB, 4 RGBA
     std::vector<std::uint8_t> filters = {};  // per row, repeated when shorter than the picture
-    std::size_t idat_chunk = 8192;      // bytes of compressed data per IDAT chunk
+    std::size_t idat_chunk = 8192;           // bytes of compressed data per IDAT chunk
     int compression = 6;
 };
 

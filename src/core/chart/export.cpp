@@ -33,11 +33,11 @@ std::string_view file_name_part(std::string_view name) {
 }  // namespace
 
 void write_jpeg(const std::filesystem::path& file, const Canvas& canvas) {
-    text::write_file_atomic(file, encode_jpeg(canvas));
+    text::write_file_atomic(file, encode_jpeg(canvas), text::Flush::Lazy);
 }
 
 void write_png(const std::filesystem::path& file, const Canvas& canvas) {
-    text::write_file_atomic(file, encode_png(canvas));
+    text::write_file_atomic(file, encode_png(canvas), text::Flush::Lazy);
 }
 
 std::string monthly_jpeg_name(std::string_view stem, std::string_view month_text,
@@ -80,7 +80,7 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
         image_folder(working_folder) / monthly_jpeg_name(stem, fields.month, fields.year);
     // One encoding serves both files: they hold the same picture.
     const std::string jpeg = encode_jpeg(upload);
-    text::write_file_atomic(monthly, jpeg);
+    text::write_file_atomic(monthly, jpeg, text::Flush::Lazy);
     JpgAutoResult result{monthly.string(), {monthly}};
 
     if (daily_jpeg && now.minute > 10 && now.minute < 59) {
@@ -88,7 +88,7 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
         const std::filesystem::path daily =
             image_folder(working_folder) /
             daily_jpeg_name(stem, today.year, today.month, today.day);
-        text::write_file_atomic(daily, jpeg);
+        text::write_file_atomic(daily, jpeg, text::Flush::Lazy);
         result.current_jpeg_name = daily.string();
         result.written.push_back(daily);
     }

@@ -69,7 +69,7 @@ Font::Font(std::string_view setting, double pixels) {
     if (FT_Init_FreeType(&raw_library) != 0) throw font_error(setting, "FreeType cannot start");
     std::unique_ptr<FT_LibraryRec_, FreeTypeDeleter> library(raw_library);
     // The classic TrueType interpreter hints stems to whole pixels in both directions: at
-    // 8 points that keeps vertical strokes one sharp pixel wide instead of two grey ones.
+    // this size that keeps vertical strokes one sharp pixel wide instead of two grey ones.
     FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(library.get(), "truetype", "interpreter-version", &interpreter);
 

@@ -84,8 +84,8 @@ LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Obser
     const std::string name = app::safe_file_name(observer.name_for_files);
     MonthDays days;
     for (int day = 1; day <= 31; ++day)
-        days[day - 1] = read_day(request.data_folder /
-                                 day_file_name(name, request.month, day, request.year));
+        days[day - 1] =
+            read_day(request.data_folder / day_file_name(name, request.month, day, request.year));
 
     const std::string month_year = two_digits(request.month) + std::to_string(request.year);
     LevelFilesWritten written;

@@ -58,7 +58,7 @@ std::optional<MonthPicture> slot_of(std::string_view name, std::string_view stem
 
 // Keeps the first name in byte order for each slot.
 class Slots {
-public:
+  public:
     Slots() : by_slot_(kSlotsPerMonth) {}
     void offer(MonthPicture picture, std::string_view name, const std::string& folder) {
         auto& held = by_slot_[(picture.day - 1) * kSlotsPerDay + picture.hour * kSlotsPerHour +
@@ -74,7 +74,7 @@ public:
         return pictures;
     }
 
-private:
+  private:
     std::vector<std::optional<MonthPicture>> by_slot_;
 };
 

@@ -11,9 +11,9 @@
 namespace skyquilt::hrofft {
 
 struct MonthPicture {
-    int day = 0;   // 1-31
-    int hour = 0;  // 0-23
-    int slot = 0;  // 0-5, minute / 10
+    int day = 0;       // 1-31
+    int hour = 0;      // 0-23
+    int slot = 0;      // 0-5, minute / 10
     std::string path;  // the folder as the current picture name gives it, and the file name
     FileStamp stamp;   // as the folder was listed
 };

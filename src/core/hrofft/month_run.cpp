@@ -134,9 +134,8 @@ std::int64_t now_ns() {
 }
 
 void update_cache(const std::filesystem::path& file, const std::optional<ResultCache>& old,
-                  const std::vector<MonthPicture>& pictures,
-                  const std::vector<Analysed>& analysed, const MonthRunRequest& request,
-                  MonthRunResult& result) {
+                  const std::vector<MonthPicture>& pictures, const std::vector<Analysed>& analysed,
+                  const MonthRunRequest& request, MonthRunResult& result) {
     ResultCache fresh;
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
     for (std::size_t i = 0; i < pictures.size(); ++i) {

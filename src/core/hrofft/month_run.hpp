@@ -14,9 +14,9 @@ struct MonthRunRequest {
     std::filesystem::path picture;      // the current picture name: selects month and stem
     std::filesystem::path data_folder;  // the day files and the results cache
     std::string name_for_files;
-    int today = 0;           // today's day of the month, whose pictures give the strip's ticks
-    bool use_cache = true;   // false: decode every picture, as a run from scratch does
-    unsigned threads = 0;    // pictures decoded at once; 0: one per core
+    int today = 0;          // today's day of the month, whose pictures give the strip's ticks
+    bool use_cache = true;  // false: decode every picture, as a run from scratch does
+    unsigned threads = 0;   // pictures decoded at once; 0: one per core
     // Pictures changed more recently than this are analysed but not yet cached, so that a
     // picture rewritten within the file system's time resolution is never taken for the old.
     std::chrono::nanoseconds cache_settle = std::chrono::seconds(2);

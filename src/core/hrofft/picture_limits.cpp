@@ -14,9 +14,8 @@ std::optional<std::string> dimension_problem(std::uint32_t width, std::uint32_t 
     const std::uint64_t pixels = std::uint64_t{width} * height;
     if (width > kMaxPictureSide || height > kMaxPictureSide || pixels > kMaxPicturePixels)
         return "the picture's dimensions " + std::to_string(width) + " x " +
-               std::to_string(height) + " exceed the limit of " +
-               std::to_string(kMaxPictureSide) + " pixels a side and " +
-               std::to_string(kMaxPicturePixels) + " pixels";
+               std::to_string(height) + " exceed the limit of " + std::to_string(kMaxPictureSide) +
+               " pixels a side and " + std::to_string(kMaxPicturePixels) + " pixels";
     return std::nullopt;
 }
 

@@ -15,7 +15,7 @@ inline constexpr std::uint64_t kMaxPictureFileBytes = 64u * 1024u * 1024u;
 
 // A picture that cannot be read: not a PNG, truncated, corrupt or too large.
 class PictureError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -58,7 +58,8 @@ std::string expected_name(std::string_view prefix, const PictureStamp& stamp) {
 PictureMonth month_of(const std::filesystem::path& picture) {
     const std::string path = picture.string();
     if (path.size() < kMinNameLength)
-        throw std::invalid_argument(path + " is not an HROFFT picture name (prefix, YYMMDDhhmm, .PNG)");
+        throw std::invalid_argument(path +
+                                    " is not an HROFFT picture name (prefix, YYMMDDhhmm, .PNG)");
     const PictureStamp stamp = stamp_of(path);
     if (stamp.month < 1 || stamp.month > 12)
         throw std::invalid_argument(path + " is not an HROFFT picture name: its month digits \"" +

@@ -27,7 +27,8 @@ std::size_t read_whole(const std::filesystem::path& path, std::vector<std::uint8
     std::size_t used = 0;
     for (;;) {
         if (buffer.size() - used < kReadStep) buffer.resize(used + kReadStep);
-        const std::size_t got = std::fread(buffer.data() + used, 1, buffer.size() - used, file.get());
+        const std::size_t got =
+            std::fread(buffer.data() + used, 1, buffer.size() - used, file.get());
         used += got;
         if (used > kMaxPictureFileBytes)
             throw PictureError("the file is larger than " +

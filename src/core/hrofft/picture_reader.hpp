@@ -13,14 +13,14 @@ namespace skyquilt::hrofft {
 
 // Keeps its buffers between pictures; one per thread.
 class PictureReader {
-public:
+  public:
     // Throws PictureError when the bytes are not a readable PNG picture.
     LevelRows decode(std::span<const std::uint8_t> file);
     // Throws PictureError when the file cannot be read, is larger than kMaxPictureFileBytes
     // or is not a readable PNG picture.
     LevelRows read(const std::filesystem::path& path);
 
-private:
+  private:
     FastPngDecoder fast_;
     std::vector<std::uint8_t> bytes_;  // never shrinks, so it is not cleared for each file
 };

@@ -32,8 +32,7 @@ std::uint32_t be32(const std::uint8_t* p) {
 bool is_letter(std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 bool letters_only(const std::uint8_t* type) {
-    return is_letter(type[0]) && is_letter(type[1]) && is_letter(type[2]) &&
-           is_letter(type[3]);
+    return is_letter(type[0]) && is_letter(type[1]) && is_letter(type[2]) && is_letter(type[3]);
 }
 
 // A chunk whose name starts with a capital letter is critical: libpng cannot skip it.

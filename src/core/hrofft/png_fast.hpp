@@ -26,7 +26,7 @@ struct FastResult {
 
 // Keeps its inflater and buffers between pictures; one per thread.
 class FastPngDecoder {
-public:
+  public:
     FastPngDecoder();
     ~FastPngDecoder();
     FastPngDecoder(const FastPngDecoder&) = delete;
@@ -37,7 +37,7 @@ public:
     // libpng would merely warn about, or treat in ways of its own, is left to it.
     FastResult decode(std::span<const std::uint8_t> file, LevelRows& rows);
 
-private:
+  private:
     struct Idat {
         std::size_t offset;
         std::uint32_t length;

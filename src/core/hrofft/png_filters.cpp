@@ -37,7 +37,8 @@ void unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
         case kFilterAverage:
             for (std::size_t i = 0; i + bpp <= row_bytes; i += bpp)
                 for (std::size_t c = 0; c < bpp; ++c) {
-                    left[c] = static_cast<std::uint8_t>(row[i + c] + ((left[c] + above[i + c]) >> 1));
+                    left[c] =
+                        static_cast<std::uint8_t>(row[i + c] + ((left[c] + above[i + c]) >> 1));
                     row[i + c] = static_cast<std::uint8_t>(left[c]);
                 }
             break;
@@ -45,7 +46,8 @@ void unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* above,
             for (std::size_t i = 0; i + bpp <= row_bytes; i += bpp)
                 for (std::size_t c = 0; c < bpp; ++c) {
                     const int up = above[i + c];
-                    left[c] = static_cast<std::uint8_t>(row[i + c] + paeth(left[c], up, upper_left[c]));
+                    left[c] =
+                        static_cast<std::uint8_t>(row[i + c] + paeth(left[c], up, upper_left[c]));
                     upper_left[c] = up;
                     row[i + c] = static_cast<std::uint8_t>(left[c]);
                 }

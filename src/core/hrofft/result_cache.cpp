@@ -6,16 +6,15 @@
 #include <unistd.h>
 
 #include <array>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <cstdio>
 #include <system_error>
 #include <vector>
 
 #include "core/hrofft/picture_name.hpp"
-
 
 namespace skyquilt::hrofft {
 
@@ -23,7 +22,6 @@ namespace {
 
 constexpr std::string_view kHeading = "skyquilt hrofft results 1";
 constexpr std::string_view kEnd = "end";
-constexpr int kEntryFields = 9;  // size, time, six results, path
 
 std::uint32_t crc_of(std::string_view bytes) {
     return libdeflate_crc32(0, bytes.data(), bytes.size());
@@ -52,7 +50,6 @@ std::string cache_file_name(int month, int year) {
     return "hrofft_results_" + two_digits(month) + std::to_string(year) + ".cache";
 }
 
-
 std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
     const std::size_t end_line = bytes.rfind("\r\nend\t");
     if (end_line == std::string_view::npos) return std::nullopt;
@@ -64,8 +61,7 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
     std::size_t count = 0;
     std::uint32_t crc = 0;
     if (end_fields.size() != 3 || end_fields[0] != kEnd || !parse_number(end_fields[1], count) ||
-        end_fields[2].size() != 8 || !parse_number(end_fields[2], crc, 16) ||
-        crc != crc_of(body))
+        end_fields[2].size() != 8 || !parse_number(end_fields[2], crc, 16) || crc != crc_of(body))
         return std::nullopt;
 
     std::string_view rest = body;
@@ -104,7 +100,7 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
 }
 
 std::optional<EchoResults> ResultCache::find(const std::string& picture,
-                                              const FileStamp& stamp) const {
+                                             const FileStamp& stamp) const {
     const auto it = entries_.find(picture);
     if (it == entries_.end() || it->second.stamp != stamp) return std::nullopt;
     return it->second.results;
@@ -146,7 +142,8 @@ std::string ResultCache::serialise() const {
 void write_cache_file(const std::filesystem::path& path, std::string_view bytes) {
     std::string temp = path.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
+    if (fd < 0)
+        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
     std::string_view rest = bytes;
     while (!rest.empty()) {
         const ssize_t n = ::write(fd, rest.data(), rest.size());

@@ -1,5 +1,9 @@
-// The results cache: each picture's six results with what identifies its content, so that a
-// run after one new picture decodes one picture instead of the whole month.
+// The results cache: each picture's six results with what identifies its content (path, size
+// and modification time), so that a run after one new picture decodes one picture instead of
+// the whole month. It lives in the data folder beside the day files, one file per month, so
+// it lasts between runs of the program and of the command-line tool. It only ever saves
+// work: a picture whose size or time differs is decoded again, a cache file that is missing
+// or damaged in any way is ignored whole, and deleting it is always safe.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +22,7 @@ namespace skyquilt::hrofft {
 std::string cache_file_name(int month, int year);
 
 class ResultCache {
-public:
+  public:
     // Nothing for damaged contents (wrong heading, a malformed line, a count or checksum that
     // does not match): a cache file is trusted whole or not at all.
     static std::optional<ResultCache> parse(std::string_view bytes);
@@ -34,7 +38,7 @@ public:
     std::string serialise() const;
     bool operator==(const ResultCache&) const = default;
 
-private:
+  private:
     struct Entry {
         FileStamp stamp;
         EchoResults results;

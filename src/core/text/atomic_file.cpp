@@ -32,11 +32,11 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-void write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
     std::string temp = path.string() + ".tmp-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw write_error(path, errno);
-    const bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = write_all(fd, bytes) && (flush == Flush::Lazy || ::fsync(fd) == 0);
     const int err = errno;
     ::close(fd);
     if (!ok) {

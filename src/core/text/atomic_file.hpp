@@ -6,9 +6,17 @@
 
 namespace skyquilt::text {
 
+// Whether the new content is forced to the disk before it replaces the old file.
+enum class Flush {
+    ToDisk,  // data files: survive a power cut whole
+    Lazy,    // pictures redrawn at every refresh: readers still never see a part, but a
+             // power cut may lose the latest version; saves a disk flush per redraw
+};
+
 // Writes bytes to path so that readers see either the previous file or the new one, never
 // a part. Throws std::runtime_error naming the path and the reason when it fails; the
 // previous file is then left whole and no temporary file is left behind.
-void write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                       Flush flush = Flush::ToDisk);
 
 }  // namespace skyquilt::text
