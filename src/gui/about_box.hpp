@@ -8,7 +8,7 @@ namespace skyquilt::gui {
 
 class Tabout : public QDialog {
     Q_OBJECT
-public:
+  public:
     // web_address: the network web site's address shown in the box (no click action).
     explicit Tabout(const QString& web_address, QWidget* parent = nullptr);
     void set_web_address(const QString& web_address);

@@ -64,8 +64,8 @@ QWidget* build_chart_page(QWidget* parent) {
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     side->addWidget(name, 3, 0, 1, 2);
     side->addWidget(
-        make_button(page, "saveveskbt", QStringLiteral("Save in VESK File  and  PNG image File")), 4,
-        0, 1, 2);
+        make_button(page, "saveveskbt", QStringLiteral("Save in VESK File  and  PNG image File")),
+        4, 0, 1, 2);
     side->addWidget(make_button(page, "Button5", QStringLiteral("Clear")), 5, 0);
     side->setRowStretch(6, 1);
     chart_row->addLayout(side);

@@ -39,7 +39,8 @@ CountGrid::CountGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
 
     const QBrush heading = palette().button();
     setItem(0, 0, fixed_item({}, heading));
-    for (int day = 1; day < kColumns; ++day) setItem(0, day, fixed_item(QString::number(day), heading));
+    for (int day = 1; day < kColumns; ++day)
+        setItem(0, day, fixed_item(QString::number(day), heading));
     for (int hour = 0; hour + 1 < kRows; ++hour)
         setItem(hour + 1, 0, fixed_item(QString::number(hour), heading));
     for (int row = 1; row < kRows; ++row) {

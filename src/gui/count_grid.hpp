@@ -8,7 +8,7 @@ namespace skyquilt::gui {
 
 class CountGrid : public QTableWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr int kColumns = 32;
     static constexpr int kRows = 25;
 

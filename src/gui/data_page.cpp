@@ -16,12 +16,10 @@ QWidget* build_data_page(QWidget* parent) {
     layout->addWidget(new CountGrid(page), 0, Qt::AlignLeft);
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(make_label(page, "Label13",
-                                   QStringLiteral("Please select Month and Year for this VESK file")));
-    controls->addWidget(
-        make_combo(page, "ComboBox3"));
-    controls->addWidget(
-        make_combo(page, "ComboBox4"));
+    controls->addWidget(make_label(
+        page, "Label13", QStringLiteral("Please select Month and Year for this VESK file")));
+    controls->addWidget(make_combo(page, "ComboBox3"));
+    controls->addWidget(make_combo(page, "ComboBox4"));
     controls->addSpacing(12);
     controls->addWidget(make_button(page, "Button3", QStringLiteral("Save in VESK File")));
     controls->addWidget(make_button(page, "Button4", QStringLiteral("Clear")));

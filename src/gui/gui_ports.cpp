@@ -34,9 +34,16 @@ GuiUi::GuiUi(QWidget* window, MessageCenter& messages, Answer answer)
 void GuiUi::message(const model::Message& message) { messages_.post(message); }
 
 void GuiUi::request_open_file(const model::OpenFileRequest& request) {
+    // A new request replaces a dialog never answered; its answer would reach the new one.
+    if (open_dialog_) {
+        open_dialog_->disconnect();
+        open_dialog_->close();
+    }
     auto* dialog = new QFileDialog(window_);
-    dialog->setObjectName(request.dialog == model::OpenDialog::Openpng ? QStringLiteral("Openpng")
-                                                                       : QStringLiteral("dialogopen"));
+    open_dialog_ = dialog;
+    dialog->setObjectName(request.dialog == model::OpenDialog::Openpng
+                              ? QStringLiteral("Openpng")
+                              : QStringLiteral("dialogopen"));
     // Qt's own dialog: the same on every desktop, and never a nested event loop.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -62,7 +69,8 @@ void GuiUi::request_open_file(const model::OpenFileRequest& request) {
 
 void GuiBrowser::open_url(const std::string& url) {
     // The program does not report a browser that fails to start.
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
+    QDesktopServices::openUrl(
+        QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
 }
 
 }  // namespace skyquilt::gui

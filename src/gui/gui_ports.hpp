@@ -2,7 +2,9 @@
 // open dialogs that answer the model later, and the desktop's browser.
 #pragma once
 
+#include <QFileDialog>
 #include <QObject>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -21,7 +23,7 @@ std::filesystem::path fs_path(const QString& file);
 QString qt_path(const std::filesystem::path& path);
 
 class GuiUi : public model::Ui {
-public:
+  public:
     using Answer = std::function<void(const std::optional<std::filesystem::path>&)>;
     // `answer` receives the chosen file or nullopt (cancel), after the dialog has closed.
     GuiUi(QWidget* window, MessageCenter& messages, Answer answer);
@@ -30,14 +32,15 @@ public:
     // Opens the dialog on the next turn of the message loop, window-modal but not blocking.
     void request_open_file(const model::OpenFileRequest& request) override;
 
-private:
+  private:
     QWidget* window_;
     MessageCenter& messages_;
     Answer answer_;
+    QPointer<QFileDialog> open_dialog_;  // the dialog waiting for the user, if any
 };
 
 class GuiBrowser : public model::Browser {
-public:
+  public:
     void open_url(const std::string& url) override;
 };
 

@@ -95,10 +95,12 @@ QWidget* status_column(QWidget* parent) {
     progress->setValue(0);
     layout->addWidget(progress);
     layout->addWidget(make_label(column, "Label16", QStringLiteral("Transfer done : 0")));
-    layout->addWidget(make_label(column, "transfertaborded", QStringLiteral("Transfer aborted :  : 0")));
+    layout->addWidget(
+        make_label(column, "transfertaborded", QStringLiteral("Transfer aborted :  : 0")));
     layout->addWidget(make_label(column, "Label21", QStringLiteral("Last Transfer : ")));
     layout->addWidget(make_button(column, "save_jpg_ftp", QStringLiteral("Save  JPG  file Now !")));
-    layout->addWidget(named<QCheckBox>(column, "jpgeveryday", QStringLiteral("Save JPG every day")));
+    layout->addWidget(
+        named<QCheckBox>(column, "jpgeveryday", QStringLiteral("Save JPG every day")));
     layout->addStretch(1);
     return column;
 }

@@ -8,17 +8,17 @@ namespace skyquilt::gui {
 
 class Lamp : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Lamp(QWidget* parent = nullptr);
     void set_colours(const QColor& outline, const QColor& fill);
     QColor outline() const { return outline_; }
     QColor colour() const { return colour_; }
     QSize sizeHint() const override { return {15, 17}; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor outline_{Qt::black};
     QColor colour_{128, 128, 128};
 };

@@ -26,8 +26,7 @@ QHash<QString, bool> parents_of(const model::MainMenu& menu) {
 
 }  // namespace
 
-MenuBinding::MenuBinding(QWidget* window, QMenuBar* bar,
-                         std::function<void(const QString&)> chosen)
+MenuBinding::MenuBinding(QWidget* window, QMenuBar* bar, std::function<void(const QString&)> chosen)
     : QObject(window), window_(window), bar_(bar) {
     const model::MainMenu layout;
     const auto parents = parents_of(layout);
@@ -57,19 +56,19 @@ void MenuBinding::apply(const model::MainMenu& menu) {
 void MenuBinding::rebuild(const model::MainMenu& menu) {
     bar_->clear();
     for (QMenu* sub : std::as_const(menus_)) sub->clear();
-    model::visit_menu(menu, [&](std::string_view name, std::string_view parent,
-                                const model::MenuItem& item) {
-        QAction* action = actions_.value(qname(name));
-        action->setText(item.separator ? QString() : qt_text(item.text));
-        action->setEnabled(item.enabled);
-        action->setSeparator(item.separator);
-        if (!item.present) return;
-        if (parent.empty()) {
-            bar_->addAction(action);
-        } else if (QMenu* sub = menus_.value(qname(parent))) {
-            sub->addAction(action);
-        }
-    });
+    model::visit_menu(
+        menu, [&](std::string_view name, std::string_view parent, const model::MenuItem& item) {
+            QAction* action = actions_.value(qname(name));
+            action->setText(item.separator ? QString() : qt_text(item.text));
+            action->setEnabled(item.enabled);
+            action->setSeparator(item.separator);
+            if (!item.present) return;
+            if (parent.empty()) {
+                bar_->addAction(action);
+            } else if (QMenu* sub = menus_.value(qname(parent))) {
+                sub->addAction(action);
+            }
+        });
 }
 
 }  // namespace skyquilt::gui

@@ -21,7 +21,7 @@ namespace skyquilt::gui {
 
 class MenuBinding : public QObject {
     Q_OBJECT
-public:
+  public:
     // `chosen` is called with the entry's name when the user chooses it.
     MenuBinding(QWidget* window, QMenuBar* bar, std::function<void(const QString&)> chosen);
 
@@ -29,7 +29,7 @@ public:
     QAction* action(const QString& name) const { return actions_.value(name); }
     QMenu* menu(const QString& name) const { return menus_.value(name); }
 
-private:
+  private:
     void rebuild(const model::MainMenu& menu);
 
     QWidget* window_;

@@ -16,18 +16,24 @@ namespace {
 
 QString kind_title(model::MessageKind kind) {
     switch (kind) {
-        case model::MessageKind::Confirmation: return QStringLiteral("Confirm");
-        case model::MessageKind::Error: return QStringLiteral("Error");
-        case model::MessageKind::Information: break;
+        case model::MessageKind::Confirmation:
+            return QStringLiteral("Confirm");
+        case model::MessageKind::Error:
+            return QStringLiteral("Error");
+        case model::MessageKind::Information:
+            break;
     }
     return QStringLiteral("Information");
 }
 
 QMessageBox::Icon kind_icon(model::MessageKind kind) {
     switch (kind) {
-        case model::MessageKind::Confirmation: return QMessageBox::Question;
-        case model::MessageKind::Error: return QMessageBox::Critical;
-        case model::MessageKind::Information: break;
+        case model::MessageKind::Confirmation:
+            return QMessageBox::Question;
+        case model::MessageKind::Error:
+            return QMessageBox::Critical;
+        case model::MessageKind::Information:
+            break;
     }
     return QMessageBox::Information;
 }
@@ -81,8 +87,7 @@ void MessageCenter::post(const model::Message& message) {
 QMessageBox* MessageCenter::make_box(const model::Message& message, bool modal) {
     auto* box = new QMessageBox(kind_icon(message.kind), kind_title(message.kind),
                                 qt_text(message.text), QMessageBox::Ok, window_);
-    box->setObjectName(modal ? QStringLiteral("modal_message_box")
-                             : QStringLiteral("message_box"));
+    box->setObjectName(modal ? QStringLiteral("modal_message_box") : QStringLiteral("message_box"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Window-modal keeps the user's hands off the window until answered; shown with show(),
     // so the message loop and the timers run on.

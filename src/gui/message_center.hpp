@@ -19,7 +19,7 @@ namespace skyquilt::gui {
 
 class MessageCenter : public QObject {
     Q_OBJECT
-public:
+  public:
     MessageCenter(QWidget* window, const model::Clock& clock);
 
     // Returns at once; a box, if one is due, appears on the next turn of the message loop.
@@ -33,7 +33,7 @@ public:
     QPushButton* log_button() const { return log_button_; }
     void open_log();
 
-private:
+  private:
     QMessageBox* make_box(const model::Message& message, bool modal);
     void show_informative(const model::Message& message);
     void informative_closed();

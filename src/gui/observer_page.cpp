@@ -14,9 +14,9 @@ namespace {
 
 // Degrees, minutes and seconds edits under their "D", "M", "S" captions, then the two
 // hemisphere buttons, which form their own exclusive pair.
-QWidget* angle_row(QWidget* parent, const char* deg, int deg_len, const char* min,
-                   const char* sec, const char* first_rbt, const QString& first_caption,
-                   const char* second_rbt, const QString& second_caption) {
+QWidget* angle_row(QWidget* parent, const char* deg, int deg_len, const char* min, const char* sec,
+                   const char* first_rbt, const QString& first_caption, const char* second_rbt,
+                   const QString& second_caption) {
     auto* row = new QWidget(parent);
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +86,8 @@ QWidget* build_observer_page(QWidget* parent) {
         grid->addWidget(new QLabel(caption, box), row, column, Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(field, row, column + 1);
     };
-    add(0, 0, QStringLiteral("First Name"), make_edit(box, "fname_edit", QStringLiteral("First Name")));
+    add(0, 0, QStringLiteral("First Name"),
+        make_edit(box, "fname_edit", QStringLiteral("First Name")));
     add(0, 2, QStringLiteral("Name"), make_edit(box, "name_edit", QStringLiteral("Name")));
     add(1, 0, QStringLiteral("Country"), country_select(box));
     add(1, 2, QStringLiteral("City"), make_edit(box, "cityedit"));
@@ -115,7 +116,8 @@ QWidget* build_observer_page(QWidget* parent) {
     outer->addWidget(box);
 
     auto* buttons = new QHBoxLayout;
-    auto* save_note = new QLabel(QStringLiteral("Please Save here, before quit these form !"), page);
+    auto* save_note =
+        new QLabel(QStringLiteral("Please Save here, before quit these form !"), page);
     save_note->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     buttons->addWidget(save_note);
     buttons->addWidget(make_button(page, "save_obs", QStringLiteral("Save")));

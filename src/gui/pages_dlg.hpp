@@ -29,7 +29,7 @@ class Tabout;
 
 class TPagesDlg : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // start_folder: the process's current directory, the first working folder.
     // Runs the window's creation (the model's start-up steps); the first page's show
     // handler runs when the window is first shown.
@@ -45,12 +45,12 @@ public:
     // Copies the model's state onto the widgets; run after every call into the model.
     void sync();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void build_window();
     void build_timers();
     void connect_observer_page();

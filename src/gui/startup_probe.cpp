@@ -1,6 +1,8 @@
 // The start-up probe.
 #include "gui/startup_probe.hpp"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -9,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace skyquilt::gui {
 

@@ -11,17 +11,17 @@ namespace skyquilt::gui {
 
 class StartupProbe : public QObject {
     Q_OBJECT
-public:
+  public:
     // Construct first thing in main(): the main() figure counts from here.
     StartupProbe();
     // Reports on the first paint of `window`'s first page, then again after `rest_ms` of
     // idling, and quits the application.
     void watch(QWidget& window, int rest_ms = 2000);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void report_rest();
 
     std::chrono::steady_clock::time_point main_entered_;

@@ -14,7 +14,7 @@ class QWidget;
 namespace skyquilt::gui {
 
 class StateBinding {
-public:
+  public:
     // Collects the named widgets under `root` once.
     explicit StateBinding(QWidget* root);
 
@@ -22,7 +22,7 @@ public:
     // The widget bound to a state name, or nullptr.
     QWidget* widget(const QString& name) const { return widgets_.value(name); }
 
-private:
+  private:
     QHash<QString, QWidget*> widgets_;
 };
 

@@ -5,6 +5,8 @@
 
 #include "core/app/observer.hpp"
 #include "core/app/settings.hpp"
+#include "core/chart/canvas.hpp"
+#include "core/chart/export.hpp"
 #include "model/model.hpp"
 #include "model/platform.hpp"
 
@@ -51,9 +53,9 @@ void Shell::FormCreate() {
         window().hrofft.Image2 = Picture{};
         const auto no_file = working_path("no_file.png");
         window().hrofft.Image1 = Picture{};
-        if (!file_exists(no_file))
-            throw std::runtime_error("Cannot load the picture " + no_file.string() +
-                                     ": the file does not exist");
+        // A first start has no HROFFT placeholder picture yet: like the settings files, it
+        // gets a default one (black, the size of a spectrogram) instead of an error box.
+        if (!file_exists(no_file)) chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
         window().hrofft.Image1.file = no_file;
     });
 }

@@ -191,7 +191,8 @@ bool StationForm::station_complete() {
     const std::string first = text::upper(page.fname_edit.text);
     return o.city.size() >= 3 && is_sign(o.lat_sign) && is_sign(o.lon_sign) && city != "CITY" &&
            city != " " && first != "FIRST NAME" && page.fname_edit.text.size() >= 3 &&
-           page.countryselect.text != "-- Select your Country --" &&
+           // The default file writes "Your" and the list shows "your": neither is a country.
+           text::upper(page.countryselect.text) != "-- SELECT YOUR COUNTRY --" &&
            page.frequencyedit.text.size() >= 3 && page.receiveredit.text.size() >= 3 &&
            at_position(o.email) >= 3;
 }

@@ -9,10 +9,10 @@
 
 namespace skyquilt::gui::testing {
 
-// The window builds with every component the program names, laid out as specified.
+// The window builds with every component the program names, each on its own page.
 class WindowComponentsTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void named_component_exists_data();
@@ -29,7 +29,7 @@ private slots:
     void title_names_program_and_version();
     void about_box_is_modeless_and_hidden_on_close();
 
-private:
+  private:
     std::unique_ptr<skyquilt::testing::TempDir> folder_;
     std::unique_ptr<TPagesDlg> window_;
 };
@@ -37,7 +37,7 @@ private:
 // What an observer does: the first run, the station form, Save, Open VESK File, the scale.
 class StationFlowTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void first_run_asks_for_the_station_form();
     void typed_station_form_opens_the_gate();
     void windows_1252_text_crosses_the_window_intact();
@@ -51,7 +51,7 @@ private slots:
 // Messages never pile up and never hold the message loop.
 class MessagesTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void repeated_message_shows_one_box();
     void waiting_message_follows_when_box_closes();
     void box_from_timer_tick_does_not_block_timers();

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,23 +55,49 @@ void all_pages(skyquilt::gui::TPagesDlg& window, const QString& prefix) {
     }
 }
 
+void open_month(skyquilt::gui::TPagesDlg& window, const std::filesystem::path& month,
+                const QString& dialog_shot) {
+    child<QAction>(window, "OpenVESKFile1")->trigger();
+    QTest::qWait(300);
+    auto* dialog = child<QFileDialog>(window, "dialogopen");
+    if (!dialog_shot.isEmpty()) shot(dialog_shot);
+    if (!dialog) return;
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    type_into(name, QString::fromStdString(month.string()));
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
 void fill_form(skyquilt::gui::TPagesDlg& window) {
     QTest::mouseClick(child<QRadioButton>(window, "east_rbt"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>(window, "north_rbt"), Qt::LeftButton);
     const std::pair<const char*, const char*> typed[] = {
-        {"fname_edit", "Jeanne"},  {"name_edit", "Jean Dupont"},   {"cityedit", "Lyon"},
-        {"long_dedit", "4"},       {"long_mnedit", "50"},          {"long_sedit", "2"},
-        {"lat_dedit", "45"},       {"lat_mnedit", "45"},           {"lat_sedit", "9"},
-        {"longmapedit", "4.8339"}, {"latgmapedit", "45.7625"},     {"frequencyedit", "143.050"},
-        {"antennaedit", "Yagi 3 el."}, {"azdeg", "45"},            {"eld", "10"},
-        {"preampliedit", "none"},  {"receiveredit", "SDR"},        {"Edit1", "Radio forward scatter"},
-        {"computer", "PC Linux"},  {"email_edit", "jd@example.org"},
+        {"fname_edit", "Jeanne"},
+        {"name_edit", "Jean Dupont"},
+        {"cityedit", "Lyon"},
+        {"long_dedit", "4"},
+        {"long_mnedit", "50"},
+        {"long_sedit", "2"},
+        {"lat_dedit", "45"},
+        {"lat_mnedit", "45"},
+        {"lat_sedit", "9"},
+        {"longmapedit", "4.8339"},
+        {"latgmapedit", "45.7625"},
+        {"frequencyedit", "143.050"},
+        {"antennaedit", "Yagi 3 el."},
+        {"azdeg", "45"},
+        {"eld", "10"},
+        {"preampliedit", "none"},
+        {"receiveredit", "SDR"},
+        {"Edit1", "Radio forward scatter"},
+        {"computer", "PC Linux"},
+        {"email_edit", "jd@example.org"},
     };
-    for (auto [name, text] : typed) type_into(child<QLineEdit>(window, name), QString::fromLatin1(text));
+    for (auto [name, text] : typed)
+        type_into(child<QLineEdit>(window, name), QString::fromLatin1(text));
     type_into(child<QComboBox>(window, "countryselect")->lineEdit(), QStringLiteral("France "));
 }
 
-std::filesystem::path write_month(const std::filesystem::path& folder) {
+std::filesystem::path write_month(const std::filesystem::path& folder, const QDate& month) {
     skyquilt::data::MonthMatrix matrix;
     matrix.clear();
     // A plausible month: a daily rhythm with a dawn maximum, a few hours without data.
@@ -78,7 +106,9 @@ std::filesystem::path write_month(const std::filesystem::path& folder) {
             matrix.at(day, hour) = 8 + (hour < 12 ? hour : 24 - hour) * 3 + (day * 7 + hour) % 9;
     for (int hour = 3; hour < 9; ++hour) matrix.at(12, hour) = -1;
     auto observer = complete_observer();
-    const auto file = folder / "archive" / "Dupont_082025vesk.TXT";
+    const std::string name =
+        month.toString(QStringLiteral("'Dupont_'MMyyyy'vesk.TXT'")).toStdString();
+    const auto file = folder / "archive" / name;
     std::filesystem::create_directories(file.parent_path());
     skyquilt::data::write_monthly_file(file, matrix, "aug", observer);
     return file;
@@ -115,16 +145,7 @@ int main(int argc, char** argv) {
     shot(QStringLiteral("21_form_saved"));
     close_message_boxes();
 
-    const auto month = write_month(station);
-    child<QAction>(window, "OpenVESKFile1")->trigger();
-    QTest::qWait(300);
-    auto* dialog = child<QFileDialog>(window, "dialogopen");
-    shot(QStringLiteral("22_open_dialog"));
-    if (dialog) {
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        type_into(name, QString::fromStdString(month.string()));
-        QTest::keyClick(name, Qt::Key_Return);
-    }
+    open_month(window, write_month(station, QDate(2025, 8, 1)), QStringLiteral("22_open_dialog"));
     shot(QStringLiteral("23_month_opened"));
     close_message_boxes();
     all_pages(window, QStringLiteral("3"));
@@ -140,5 +161,15 @@ int main(int argc, char** argv) {
     shot(QStringLiteral("42_two_messages"));
     window.messages().open_log();
     shot(QStringLiteral("43_message_log"));
+    if (auto* log = child<QDialog>(window, "message_log")) log->close();
+    close_message_boxes();
+
+    // The current month: the upload image is drawn too.
+    open_month(window, write_month(station, QDate::currentDate()), {});
+    QTest::qWait(300);
+    close_message_boxes();
+    QTabBar* bar = child<QTabWidget>(window, "Page_control")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
+    shot(QStringLiteral("50_current_month_internet"));
     return 0;
 }

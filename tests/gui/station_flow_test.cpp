@@ -121,9 +121,15 @@ void StationFlowTest::typed_station_form_opens_the_gate() {
     QTest::mouseClick(child<QRadioButton>(*window, "east_rbt"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>(*window, "north_rbt"), Qt::LeftButton);
     const std::pair<const char*, const char*> typed[] = {
-        {"fname_edit", "Jeanne"},   {"name_edit", "Jean Dupont"},     {"cityedit", "Lyon"},
-        {"long_dedit", "4"},        {"long_mnedit", "5"},             {"lat_dedit", "45"},
-        {"frequencyedit", "143.050"}, {"receiveredit", "SDR-1"},       {"email_edit", "jd@example.org"},
+        {"fname_edit", "Jeanne"},
+        {"name_edit", "Jean Dupont"},
+        {"cityedit", "Lyon"},
+        {"long_dedit", "4"},
+        {"long_mnedit", "5"},
+        {"lat_dedit", "45"},
+        {"frequencyedit", "143.050"},
+        {"receiveredit", "SDR-1"},
+        {"email_edit", "jd@example.org"},
     };
     for (auto [name, text] : typed) type_into(child<QLineEdit>(*window, name), text);
     type_into(child<QComboBox>(*window, "countryselect")->lineEdit(), QStringLiteral("France "));
@@ -197,20 +203,22 @@ void StationFlowTest::open_vesk_file_fills_grid_and_chart() {
     QTRY_COMPARE(child<QTabWidget>(*window, "Page_control")->currentWidget()->objectName(),
                  QStringLiteral("skyquilt"));
     auto* grid = child<QTableWidget>(*window, "StringGrid1");
-    QCOMPARE(grid->item(4, 5)->text().trimmed(), QStringLiteral("17"));   // day 5, hour 3
+    QCOMPARE(grid->item(4, 5)->text().trimmed(), QStringLiteral("17"));    // day 5, hour 3
     QCOMPARE(grid->item(13, 10)->text().trimmed(), QStringLiteral("40"));  // day 10, hour 12
-    QCOMPARE(grid->item(1, 1)->text().trimmed(), QStringLiteral("0"));    // day 1, hour 0
-    for (auto [name, text] : {std::pair{"ComboBox1", "07"}, {"ComboBox2", "2026"},
-                              {"ComboBox3", "07"}, {"ComboBox4", "2026"}})
+    QCOMPARE(grid->item(1, 1)->text().trimmed(), QStringLiteral("0"));     // day 1, hour 0
+    for (auto [name, text] : {std::pair{"ComboBox1", "07"},
+                              {"ComboBox2", "2026"},
+                              {"ComboBox3", "07"},
+                              {"ComboBox4", "2026"}})
         QCOMPARE(child<QComboBox>(*window, name)->currentText(), QString::fromLatin1(text));
     QCOMPARE(child<QLabel>(*window, "veskname")->text(), QStringLiteral("Dupont_072026vesk.TXT"));
     auto* scale = child<QScrollBar>(*window, "ScrollBar1");
     QCOMPARE(scale->maximum(), 80);
     QCOMPARE(scale->value(), 40);
     // Cells of the chart: day d, hour h at (5 + 10d .. 14 + 10d, 10 + 10h .. 19 + 10h).
-    QCOMPARE(chart_pixel(*window, 110, 135), QColor(255, 0, 0));   // 40 = the maximum
-    QCOMPARE(chart_pixel(*window, 20, 15), QColor(0, 67, 255));    // 0
-    QCOMPARE(chart_pixel(*window, 30, 15), QColor(0, 0, 0));       // no data
+    QCOMPARE(chart_pixel(*window, 110, 135), QColor(255, 0, 0));  // 40 = the maximum
+    QCOMPARE(chart_pixel(*window, 20, 15), QColor(0, 67, 255));   // 0
+    QCOMPARE(chart_pixel(*window, 30, 15), QColor(0, 0, 0));      // no data
 }
 
 void StationFlowTest::cancelled_open_dialog_keeps_the_month() {

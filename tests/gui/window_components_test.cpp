@@ -1,5 +1,5 @@
 // The window builds with every named component, on the right page, with the captions,
-// limits, lists, menu entries and timers the program specifies.
+// limits, lists, menu entries and timers the program gives them.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +25,8 @@ namespace skyquilt::gui::testing {
 namespace {
 
 // The observer page's country list as the network publishes it; trailing blanks included.
-const QStringList kExpectedCountries = {
+// clang-format off
+const char* const kExpectedCountries[] = {
     "Aden ", "Albania ", "Alderney ", "Algeria ", "Andorra ", "Angola ", "Argentina ", "Armenia ",
     "Australia ", "Austria ", "Azerbaijan ", "Bahrain ", "Bangladesh ", "Barbados ", "Belarus ",
     "Belgium ", "Benin ", "Beorgia ", "Bhutan", "Bosnia-Herzegovina", "Botswana ", "Brazil ",
@@ -47,12 +48,13 @@ const QStringList kExpectedCountries = {
     "Qatar ", "Reunion Island ", "Romania ", "Russian Federation", "Rwanda ", "San Marino ",
     "Saotome ", "Saudi Arabia", "Senegal Republic", "Seychellesis Islands", "Sierra Leon ",
     "Singapore ", "Slovakia ", "Slovenia ", "Solomon Islands ", "Somalia ", "South Africa ",
-    "Spain ", "Sri Lanka ", "Sudan ", "Swaziland ", "Sweden ", "Switzerland ", "Tahiti ",
-    "Tapei ", "Taiwan ", "Tajikstan ", "Tanzania ", "Thailand ", "Togo ", "Tonga Island ",
-    "Tunisia ", "Turkey ", "Turkmenistan ", "Tuvalu ", "Ouganda ", "Ukraine ",
-    "United Arab Emirates", "United Kingdom ", "United States of America ", "Uruguay ",
-    "Uzbekistan ", "Vatican City ", "Vanuatu ", "Venezuela ", "Vietnam ", "Western Samoa ",
-    "Yemen ", "Zaire ", "Zambia ", "Zimbabwe"};
+    "Spain ", "Sri Lanka ", "Sudan ", "Swaziland ", "Sweden ", "Switzerland ", "Tahiti ", "Tapei ",
+    "Taiwan ", "Tajikstan ", "Tanzania ", "Thailand ", "Togo ", "Tonga Island ", "Tunisia ",
+    "Turkey ", "Turkmenistan ", "Tuvalu ", "Ouganda ", "Ukraine ", "United Arab Emirates",
+    "United Kingdom ", "United States of America ", "Uruguay ", "Uzbekistan ", "Vatican City ",
+    "Vanuatu ", "Venezuela ", "Vietnam ", "Western Samoa ", "Yemen ", "Zaire ", "Zambia ",
+    "Zimbabwe"};
+// clang-format on
 
 struct Component {
     const char* name;
@@ -202,7 +204,8 @@ void WindowComponentsTest::named_component_exists() {
 
 void WindowComponentsTest::pages_in_order_with_captions() {
     auto* pages = child<QTabWidget>(*window_, "Page_control");
-    const QStringList names = {"observerp", "TabSheet1", "skyquilt", "HROFFT_tab", "internet_sheet"};
+    const QStringList names = {"observerp", "TabSheet1", "skyquilt", "HROFFT_tab",
+                               "internet_sheet"};
     const QStringList captions = {"Observer", "VESK DATA", "Skyquilt", "HROFFT",
                                   "Internet FTP Transfer"};
     QCOMPARE(pages->count(), 5);
@@ -232,19 +235,26 @@ void WindowComponentsTest::grid_has_fixed_day_and_hour_headings() {
 
 void WindowComponentsTest::country_list_is_complete_and_exact() {
     auto* countries = child<QComboBox>(*window_, "countryselect");
-    QCOMPARE(kExpectedCountries.size(), 175);
+    QStringList expected;
+    for (const char* country : kExpectedCountries) expected << QString::fromLatin1(country);
+    QCOMPARE(expected.size(), 175);
     QStringList shown;
     for (int i = 0; i < countries->count(); ++i) shown << countries->itemText(i);
-    QCOMPARE(shown, kExpectedCountries);
+    QCOMPARE(shown, expected);
     QVERIFY(countries->isEditable());
 }
 
 void WindowComponentsTest::edit_length_limits_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("limit");
-    for (auto [name, limit] : {std::pair{"long_dedit", 3}, {"long_mnedit", 2}, {"long_sedit", 2},
-                               {"lat_dedit", 2}, {"lat_mnedit", 2}, {"lat_sedit", 2},
-                               {"azdeg", 3}, {"eld", 2}})
+    for (auto [name, limit] : {std::pair{"long_dedit", 3},
+                               {"long_mnedit", 2},
+                               {"long_sedit", 2},
+                               {"lat_dedit", 2},
+                               {"lat_mnedit", 2},
+                               {"lat_sedit", 2},
+                               {"azdeg", 3},
+                               {"eld", 2}})
         QTest::newRow(name) << name << limit;
 }
 
@@ -266,13 +276,17 @@ void WindowComponentsTest::menu_entries_data() {
     struct Entry {
         const char *name, *parent, *caption;
     };
-    for (Entry e : {Entry{"HROFFT1", "Live1", "HROFFT"}, {"AllVESKfiles1", "Live1", "VESK file"},
+    for (Entry e : {Entry{"HROFFT1", "Live1", "HROFFT"},
+                    {"AllVESKfiles1", "Live1", "VESK file"},
                     {"MAnalyzerfile1", "Live1", "MAnalyzer file"},
-                    {"MSD1", "Live1", "Meteor MSD Soft"}, {"SpectrumLab1", "Live1", "Spectrum Lab"},
+                    {"MSD1", "Live1", "Meteor MSD Soft"},
+                    {"SpectrumLab1", "Live1", "Spectrum Lab"},
                     {"Meteorv801", "Live1", "Meteor v 8.0"},
                     {"SOFTWARESLINKS1", "WebLinks1", "SOFTWARES LINKS"},
-                    {"MeteorMSDSoft1", "WebLinks1", ""}, {"MAnalyzer1", "WebLinks1", ""},
-                    {"HROFFT2", "WebLinks1", "HROFFT"}, {"N1", "WebLinks1", ""},
+                    {"MeteorMSDSoft1", "WebLinks1", ""},
+                    {"MAnalyzer1", "WebLinks1", ""},
+                    {"HROFFT2", "WebLinks1", "HROFFT"},
+                    {"N1", "WebLinks1", ""},
                     {"N2", "WebLinks1", ""}})
         QTest::newRow(e.name) << e.name << e.parent << e.caption;
 }
@@ -293,11 +307,15 @@ void WindowComponentsTest::menu_entries() {
 void WindowComponentsTest::timers_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("interval");
-    for (auto [name, interval] :
-         {std::pair{"timer_go", 1}, {"Timer_transfer", 250}, {"no_name_timer", 200},
-          {"Timer_live_hrofft", 500}, {"timer_update_vesk_live", 1000},
-          {"timer_update_manalyzer", 1000}, {"Timer_update_msd", 1000},
-          {"Timer_update_spectrum_lab", 1000}, {"Timer_update_meteorv8", 1000}})
+    for (auto [name, interval] : {std::pair{"timer_go", 1},
+                                  {"Timer_transfer", 250},
+                                  {"no_name_timer", 200},
+                                  {"Timer_live_hrofft", 500},
+                                  {"timer_update_vesk_live", 1000},
+                                  {"timer_update_manalyzer", 1000},
+                                  {"Timer_update_msd", 1000},
+                                  {"Timer_update_spectrum_lab", 1000},
+                                  {"Timer_update_meteorv8", 1000}})
         QTest::newRow(name) << name << interval;
 }
 

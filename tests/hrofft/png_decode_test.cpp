@@ -15,6 +15,7 @@
 #include "core/hrofft/png_fast.hpp"
 #include "core/hrofft/png_libpng.hpp"
 #include "hrofft/test_pictures.hpp"
+#include "support/temp_dir.hpp"
 
 namespace skyquilt::hrofft {
 namespace {
@@ -384,6 +385,17 @@ TEST(PngDecode, random_damage_is_judged_alike_by_both_paths) {
 TEST(PngDecode, reading_a_missing_or_oversized_file_is_an_error) {
     PictureReader reader;
     EXPECT_THROW(reader.read("/nonexistent/XY2105041230.PNG"), PictureError);
+    testing::TempDir dir;
+    const std::filesystem::path big = dir / "XY2105041230.PNG";
+    testing::write_bytes(big, base_picture());
+    std::filesystem::resize_file(big, kMaxPictureFileBytes + 1);  // sparse: quick to make
+    try {
+        reader.read(big);
+        FAIL() << "no error";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(reader.read(dir.path()), PictureError);  // a folder
 }
 
 }  // namespace

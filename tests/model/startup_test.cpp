@@ -71,16 +71,17 @@ TEST_F(ModelTest, start_up_prepares_grid_headings_lamps_and_pictures) {
     EXPECT_NE(win().title.find("Skyquilt VESK Lab"), std::string::npos);
 }
 
-TEST_F(ModelTest, missing_no_file_picture_is_reported_after_the_other_steps) {
+TEST_F(ModelTest, a_first_start_writes_the_placeholder_picture_and_keeps_an_existing_one) {
     start();
-    EXPECT_TRUE(win().hrofft.Image1.file.empty());
-    EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
-        return m.kind == MessageKind::Error && m.text.find("no_file.png") != std::string::npos;
+    EXPECT_EQ(win().hrofft.Image1.file, path("no_file.png"));
+    EXPECT_EQ(skyquilt::testing::read_bytes(path("no_file.png")).substr(1, 3), "PNG");
+    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
+        return m.kind == MessageKind::Error;
     }));
 
-    write_bytes(path("no_file.png"), "png");
-    ui.messages.clear();
+    write_bytes(path("no_file.png"), "the observer's own picture");
     start();
+    EXPECT_EQ(skyquilt::testing::read_bytes(path("no_file.png")), "the observer's own picture");
     EXPECT_EQ(win().hrofft.Image1.file, path("no_file.png"));
     EXPECT_TRUE(win().hrofft.Image2.file.empty());
 }

@@ -38,6 +38,8 @@ struct GateCase {
     bool complete;
 };
 
+void PrintTo(const GateCase& c, std::ostream* os) { *os << c.what; }
+
 class GateTest : public ModelTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(GateTest, completeness_check) {
@@ -58,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"first_name_placeholder", 1, "first name", false},
                       GateCase{"first_name_of_two_letters", 1, "Jo", false},
                       GateCase{"country_placeholder", 5, "", false},
+                      GateCase{"country_placeholder_of_the_default_file", 5,
+                               "-- Select Your Country --", false},
                       GateCase{"frequency_too_short", 29, "50", false},
                       GateCase{"receiver_too_short", 39, "R1", false},
                       GateCase{"longitude_sign_missing", 15, "", false},

@@ -15,6 +15,7 @@ inline constexpr std::string_view kDayFileHeading =
     "H UT\t10dB c\t20dB c\t30dB c\t10dB L\t20dB L\t30dB L";
 inline constexpr int kSlotsPerHour = 6;  // minutes 00, 10, ..., 50
 inline constexpr int kSlotsPerDay = 24 * kSlotsPerHour;
+inline constexpr int kSlotsPerMonth = 31 * kSlotsPerDay;  // days 1-31, also in short months
 
 // name_for_files + "_" + month abbreviation + DD + YYYY + ".dat", e.g. "Name_may042021.dat".
 std::string day_file_name(std::string_view name_for_files, int month, int day, int year);

@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kStampTail = 6;  // DD hh mm
 constexpr std::size_t kExtension = 4;  // ".png"
-constexpr int kSlotsPerMonth = 31 * kSlotsPerDay;
 
 std::optional<int> two_digit_value(std::string_view text) {
     if (text.size() != 2 || text[0] < '0' || text[0] > '9' || text[1] < '0' || text[1] > '9')
@@ -61,8 +60,7 @@ class Slots {
   public:
     Slots() : by_slot_(kSlotsPerMonth) {}
     void offer(MonthPicture picture, std::string_view name, const std::string& folder) {
-        auto& held = by_slot_[(picture.day - 1) * kSlotsPerDay + picture.hour * kSlotsPerHour +
-                              picture.slot];
+        auto& held = by_slot_[picture.index()];
         if (held && std::string_view(held->path).substr(folder.size()) <= name) return;
         picture.path = folder + std::string(name);
         held = std::move(picture);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hrofft/day_file.hpp"
 #include "core/hrofft/file_stamp.hpp"
 #include "core/hrofft/picture_name.hpp"
 
@@ -16,6 +17,9 @@ struct MonthPicture {
     int slot = 0;      // 0-5, minute / 10
     std::string path;  // the folder as the current picture name gives it, and the file name
     FileStamp stamp;   // as the folder was listed
+
+    // The slot's number in the month: (day - 1) * 144 + hour * 6 + slot.
+    int index() const { return (day - 1) * kSlotsPerDay + hour * kSlotsPerHour + slot; }
 };
 
 // The month's pictures in slot order (day, hour, minute), at most one per slot. The folder is

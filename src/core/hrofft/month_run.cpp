@@ -39,14 +39,20 @@ unsigned thread_count(unsigned wanted, std::size_t jobs) {
     return static_cast<unsigned>(std::min<std::size_t>(n, std::max<std::size_t>(jobs, 1)));
 }
 
+// Each thread keeps its reader, and with it its buffers, from one run to the next.
+PictureReader& thread_reader() {
+    thread_local PictureReader reader;
+    return reader;
+}
+
 void decode_pictures(const std::vector<MonthPicture>& pictures,
                      const std::vector<std::size_t>& jobs, std::vector<Analysed>& out,
                      const MonthRunRequest& request) {
     std::atomic<std::size_t> next{0}, done{0};
     const auto work = [&](bool reports) {
-        std::optional<PictureReader> reader;
+        PictureReader* reader = nullptr;
         try {
-            reader.emplace();
+            reader = &thread_reader();
         } catch (const std::exception&) {
             return;  // the pictures this thread would have taken are reported below
         }
@@ -118,13 +124,17 @@ std::vector<int> strip_ticks(const std::vector<MonthPicture>& pictures,
         if (pictures[i].day != today || !analysed[i].results) continue;
         if (analysed[i].decoded) return analysed[i].ticks;
         try {
-            PictureReader reader;
-            return analyse_rows(reader.read(pictures[i].path)).ticks;
+            return analyse_rows(thread_reader().read(pictures[i].path)).ticks;
         } catch (const std::exception&) {
             return {};
         }
     }
     return {};
+}
+
+// The end of a picture's path after the stem: "DDhhmm.PNG".
+std::string_view tail_of(const MonthPicture& picture, const std::string& stem) {
+    return std::string_view(picture.path).substr(stem.size());
 }
 
 std::int64_t now_ns() {
@@ -134,14 +144,16 @@ std::int64_t now_ns() {
 }
 
 void update_cache(const std::filesystem::path& file, const std::optional<ResultCache>& old,
-                  const std::vector<MonthPicture>& pictures, const std::vector<Analysed>& analysed,
-                  const MonthRunRequest& request, MonthRunResult& result) {
-    ResultCache fresh;
+                  const std::string& stem, const std::vector<MonthPicture>& pictures,
+                  const std::vector<Analysed>& analysed, const MonthRunRequest& request,
+                  MonthRunResult& result) {
+    ResultCache fresh(stem);
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Analysed& a = analysed[i];
         if (a.results && pictures[i].stamp.mtime_ns <= settled_before)
-            fresh.put(pictures[i].path, pictures[i].stamp, *a.results);
+            fresh.put(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp,
+                      *a.results);
     }
     if (old && *old == fresh) return;
     try {
@@ -151,14 +163,17 @@ void update_cache(const std::filesystem::path& file, const std::optional<ResultC
     }
 }
 
-std::optional<ResultCache> load_cache(const std::filesystem::path& file) {
+// A cache of other pictures (another folder or prefix) is of no use for these.
+std::optional<ResultCache> load_cache(const std::filesystem::path& file, const std::string& stem) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     try {
-        return ResultCache::parse(text::read_file(file));
+        auto cache = ResultCache::parse(text::read_file(file));
+        if (cache && cache->stem() == stem) return cache;
     } catch (const std::exception&) {
-        return std::nullopt;  // an unreadable cache only costs the decoding it would save
+        // an unreadable cache only costs the decoding it would save
     }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -171,14 +186,17 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
 
     const std::filesystem::path cache_file =
         request.data_folder / cache_file_name(month.month, month.year);
+    const std::string stem = month.folder.string() + month.stem_name;
     std::optional<ResultCache> cache;
-    if (request.use_cache) cache = load_cache(cache_file);
+    if (request.use_cache) cache = load_cache(cache_file, stem);
 
     std::vector<Analysed> analysed(pictures.size());
     std::vector<std::size_t> jobs;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Analysed& a = analysed[i];
-        if (cache) a.results = cache->find(pictures[i].path, pictures[i].stamp);
+        if (cache)
+            a.results =
+                cache->find(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp);
         if (a.results)
             ++result.from_cache;
         else
@@ -194,7 +212,8 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
 
     write_day_files(pictures, analysed, month, request, result);
     if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
-    if (request.use_cache) update_cache(cache_file, cache, pictures, analysed, request, result);
+    if (request.use_cache)
+        update_cache(cache_file, cache, stem, pictures, analysed, request, result);
     return result;
 }
 

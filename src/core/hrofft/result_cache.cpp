@@ -20,7 +20,7 @@ namespace skyquilt::hrofft {
 
 namespace {
 
-constexpr std::string_view kHeading = "skyquilt hrofft results 1";
+constexpr std::string_view kHeading = "skyquilt hrofft results 2";
 constexpr std::string_view kEnd = "end";
 
 std::uint32_t crc_of(std::string_view bytes) {
@@ -50,6 +50,8 @@ std::string cache_file_name(int month, int year) {
     return "hrofft_results_" + two_digits(month) + std::to_string(year) + ".cache";
 }
 
+ResultCache::ResultCache(std::string stem) : stem_(std::move(stem)) {}
+
 std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
     const std::size_t end_line = bytes.rfind("\r\nend\t");
     if (end_line == std::string_view::npos) return std::nullopt;
@@ -65,75 +67,90 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
         return std::nullopt;
 
     std::string_view rest = body;
-    const auto next_line = [&rest] {
-        const std::size_t end = rest.find("\r\n");  // the body ends with one
+    const auto next_line = [&rest]() -> std::optional<std::string_view> {
+        const std::size_t end = rest.find("\r\n");
+        if (end == std::string_view::npos) return std::nullopt;
         const std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end + 2);
         return line;
     };
     if (next_line() != kHeading) return std::nullopt;
-    ResultCache cache;
+    const auto stem = next_line();
+    if (!stem) return std::nullopt;
+    ResultCache cache{std::string(*stem)};
+    int last_slot = -1;
     while (!rest.empty()) {
-        std::string_view line = next_line();
-        Entry entry;
-        std::array<std::int32_t, 6> r{};
+        std::string_view line = *next_line();
         const auto field = [&line]() {
             const std::size_t tab = line.find('\t');
             const std::string_view f = line.substr(0, tab);
             line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
             return f;
         };
-        if (!parse_number(field(), entry.stamp.size) ||
-            !parse_number(field(), entry.stamp.mtime_ns))
+        int slot = 0;
+        FileStamp stamp;
+        std::array<std::int32_t, 6> r{};
+        // Slots in increasing order: each at most once.
+        if (!parse_number(field(), slot) || slot <= last_slot || slot >= kSlotsPerMonth ||
+            !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns))
             return std::nullopt;
         for (std::int32_t& value : r)
             if (!parse_number(field(), value) || value < 0) return std::nullopt;
-        // The path is the rest of the line: no further tab, not empty.
+        // The end of the name is the rest of the line: no further tab, not empty.
         if (line.empty() || line.find('\t') != std::string_view::npos) return std::nullopt;
-        entry.results = {r[0], r[1], r[2], r[3], r[4], r[5]};
-        const std::size_t before = cache.entries_.size();
-        cache.entries_.emplace_hint(cache.entries_.end(), std::string(line), entry);
-        if (cache.entries_.size() == before) return std::nullopt;  // a path twice
+        cache.put(slot, line, stamp, {r[0], r[1], r[2], r[3], r[4], r[5]});
+        last_slot = slot;
     }
-    if (cache.entries_.size() != count) return std::nullopt;
+    if (cache.count_ != count) return std::nullopt;
     return cache;
 }
 
-std::optional<EchoResults> ResultCache::find(const std::string& picture,
+std::optional<EchoResults> ResultCache::find(int slot, std::string_view tail,
                                              const FileStamp& stamp) const {
-    const auto it = entries_.find(picture);
-    if (it == entries_.end() || it->second.stamp != stamp) return std::nullopt;
-    return it->second.results;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return std::nullopt;
+    const std::optional<Entry>& entry = slots_[slot];
+    if (!entry || entry->tail != tail || entry->stamp != stamp) return std::nullopt;
+    return entry->results;
 }
 
-void ResultCache::put(const std::string& picture, const FileStamp& stamp,
+void ResultCache::put(int slot, std::string_view tail, const FileStamp& stamp,
                       const EchoResults& results) {
-    if (picture.empty() || picture.find_first_of("\r\n\t") != std::string::npos) return;
-    entries_[picture] = {stamp, results};
+    if (slot < 0 || slot >= kSlotsPerMonth || tail.empty() ||
+        tail.find_first_of("\r\n\t") != std::string_view::npos ||
+        stem_.find_first_of("\r\n") != std::string::npos)
+        return;
+    if (slots_.empty()) slots_.resize(kSlotsPerMonth);
+    if (!slots_[slot]) ++count_;
+    slots_[slot] = Entry{std::string(tail), stamp, results};
 }
 
 std::string ResultCache::serialise() const {
     std::string out(kHeading);
     out += "\r\n";
-    out.reserve(out.size() + entries_.size() * 96 + 32);
+    out += stem_;
+    out += "\r\n";
+    out.reserve(out.size() + count_ * 72 + 32);
     char number[24];
-    const auto put = [&out, &number](auto value, char after) {
+    const auto put_number = [&out, &number](auto value, char after) {
         const auto end = std::to_chars(number, number + sizeof number, value).ptr;
         out.append(number, end);
         out += after;
     };
-    for (const auto& [path, entry] : entries_) {
-        put(entry.stamp.size, '\t');
-        put(entry.stamp.mtime_ns, '\t');
-        for (const std::int32_t value : entry.results.as_array()) put(value, '\t');
-        out += path;
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+        const std::optional<Entry>& entry = slots_[slot];
+        if (!entry) continue;
+        put_number(slot, '\t');
+        put_number(entry->stamp.size, '\t');
+        put_number(entry->stamp.mtime_ns, '\t');
+        for (const std::int32_t value : entry->results.as_array()) put_number(value, '\t');
+        out += entry->tail;
         out += "\r\n";
     }
     char crc[9];
     std::snprintf(crc, sizeof crc, "%08x", crc_of(out));
     out += kEnd;
     out += '\t';
-    put(entries_.size(), '\t');
+    put_number(count_, '\t');
     out += crc;
     out += "\r\n";
     return out;

@@ -8,11 +8,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/hrofft/day_file.hpp"
 #include "core/hrofft/echo_analysis.hpp"
 #include "core/hrofft/file_stamp.hpp"
 
@@ -23,28 +24,39 @@ std::string cache_file_name(int month, int year);
 
 class ResultCache {
   public:
+    // Pictures are stored by their slot in the month, (day - 1) * 144 + hour * 6 + minute / 10,
+    // and the end of their path after the stem the month's pictures share (folder, prefix,
+    // year and month digits), which is stored once. A stem holding line breaks cannot be
+    // stored: such a cache stays empty.
+    explicit ResultCache(std::string stem = {});
+    const std::string& stem() const { return stem_; }
+
     // Nothing for damaged contents (wrong heading, a malformed line, a count or checksum that
     // does not match): a cache file is trusted whole or not at all.
     static std::optional<ResultCache> parse(std::string_view bytes);
 
-    // The results stored for this picture if its size and time are still those stored.
-    std::optional<EchoResults> find(const std::string& picture, const FileStamp& stamp) const;
-    // Paths holding line breaks or tabs are not stored.
-    void put(const std::string& picture, const FileStamp& stamp, const EchoResults& results);
-    std::size_t size() const { return entries_.size(); }
+    // The results stored for this slot if the picture there still has this name (after the
+    // stem: "DDhhmm.PNG"), size and time.
+    std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
+    // Slots outside the month and names holding tabs or line breaks are not stored.
+    void put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
+    std::size_t size() const { return count_; }
 
-    // A heading line, one line per picture in path order, and a closing line with the
-    // number of entries and the CRC-32 of everything before it.
+    // A heading line, the stem, one line per picture in slot order, and a closing line with
+    // the number of entries and the CRC-32 of everything before it.
     std::string serialise() const;
     bool operator==(const ResultCache&) const = default;
 
   private:
     struct Entry {
+        std::string tail;
         FileStamp stamp;
         EchoResults results;
         bool operator==(const Entry&) const = default;
     };
-    std::map<std::string, Entry> entries_;
+    std::string stem_;
+    std::vector<std::optional<Entry>> slots_;  // kSlotsPerMonth once anything is stored
+    std::size_t count_ = 0;
 };
 
 // Writes the cache file whole or not at all (a temporary file, then a rename) without waiting

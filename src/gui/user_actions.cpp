@@ -1,0 +1,168 @@
+// The window's user actions: each widget signal, menu entry and event that the user
+// produces is forwarded to the model's handler of the same name.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "gui/pages_dlg.hpp"
+#include "gui/qt_text.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::gui {
+
+void TPagesDlg::connect_observer_page() {
+    using Change = void (model::StationForm::*)(const std::string&);
+    const std::pair<const char*, Change> edits[] = {
+        {"fname_edit", &model::StationForm::fname_editChange},
+        {"name_edit", &model::StationForm::name_editChange},
+        {"cityedit", &model::StationForm::cityeditChange},
+        {"long_dedit", &model::StationForm::long_deditChange},
+        {"long_mnedit", &model::StationForm::long_mneditChange},
+        {"long_sedit", &model::StationForm::long_seditChange},
+        {"lat_dedit", &model::StationForm::lat_deditChange},
+        {"lat_mnedit", &model::StationForm::lat_mneditChange},
+        {"lat_sedit", &model::StationForm::lat_seditChange},
+        {"longmapedit", &model::StationForm::longmapeditChange},
+        {"latgmapedit", &model::StationForm::latgmapeditChange},
+        {"frequencyedit", &model::StationForm::frequencyeditChange},
+        {"antennaedit", &model::StationForm::antennaeditChange},
+        {"azdeg", &model::StationForm::azdegChange},
+        {"eld", &model::StationForm::eldChange},
+        {"preampliedit", &model::StationForm::preamplieditChange},
+        {"receiveredit", &model::StationForm::receivereditChange},
+        {"Edit1", &model::StationForm::Edit1Change},
+        {"computer", &model::StationForm::computerChange},
+        {"email_edit", &model::StationForm::email_editChange},
+    };
+    for (auto [name, change] : edits) {
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name));
+        // textEdited: the user's typing only, never a text the model put there.
+        connect(edit, &QLineEdit::textEdited, this, [this, change](const QString& text) {
+            forward([this, change, text] { (model_->station.*change)(bytes_text(text)); });
+        });
+    }
+    auto* country = findChild<QComboBox*>(QStringLiteral("countryselect"));
+    auto country_changed = [this](const QString& text) {
+        forward([this, text] { model_->station.countryselectChange(bytes_text(text)); });
+    };
+    connect(country, &QComboBox::textActivated, this, country_changed);
+    connect(country->lineEdit(), &QLineEdit::textEdited, this, country_changed);
+
+    using Click = void (model::StationForm::*)();
+    const std::pair<const char*, Click> clicks[] = {
+        {"east_rbt", &model::StationForm::east_rbtClick},
+        {"west_rbt", &model::StationForm::west_rbtClick},
+        {"north_rbt", &model::StationForm::north_rbtClick},
+        {"sud_rbt", &model::StationForm::sud_rbtClick},
+        {"save_obs", &model::StationForm::save_obsClick},
+    };
+    for (auto [name, click] : clicks) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, click] { forward([this, click] { (model_->station.*click)(); }); });
+    }
+    connect(findChild<QAbstractButton*>(QStringLiteral("Button6")), &QAbstractButton::clicked, this,
+            [this] { forward([this] { model_->month.Button6Click(); }); });
+    // Leaving the degree edits, and clicks on the coordinates link or its picture.
+    for (const char* name : {"long_dedit", "lat_dedit", "gmaplabellink", "Image3"})
+        findChild<QWidget*>(QString::fromLatin1(name))->installEventFilter(this);
+}
+
+void TPagesDlg::connect_data_pages() {
+    using Change = void (model::MonthData::*)(const std::string&);
+    const std::pair<const char*, Change> selectors[] = {
+        {"ComboBox1", &model::MonthData::ComboBox1Change},
+        {"ComboBox2", &model::MonthData::ComboBox2Change},
+        {"ComboBox3", &model::MonthData::ComboBox3Change},
+        {"ComboBox4", &model::MonthData::ComboBox4Change},
+    };
+    for (auto [name, change] : selectors) {
+        auto* combo = findChild<QComboBox*>(QString::fromLatin1(name));
+        auto changed = [this, change](const QString& text) {
+            forward([this, change, text] { (model_->month.*change)(bytes_text(text)); });
+        };
+        connect(combo, &QComboBox::textActivated, this, changed);
+        connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
+    }
+    using Click = void (model::MonthData::*)();
+    const std::pair<const char*, Click> clicks[] = {
+        {"Button3", &model::MonthData::Button3Click},
+        {"Button4", &model::MonthData::Button4Click},
+        {"Button5", &model::MonthData::Button4Click},
+        {"saveveskbt", &model::MonthData::saveveskbtClick},
+        {"vesk_factory", &model::MonthData::vesk_factoryClick},
+    };
+    for (auto [name, click] : clicks) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, click] { forward([this, click] { (model_->month.*click)(); }); });
+    }
+    // valueChanged is blocked while the state sets the bar, so only the user's moves arrive.
+    connect(findChild<QScrollBar*>(QStringLiteral("ScrollBar1")), &QScrollBar::valueChanged, this,
+            [this](int position) {
+                forward([this, position] { model_->chart.ScrollBar1Change(position); });
+            });
+}
+
+void TPagesDlg::connect_internet_page() {
+    using Click = void (model::InternetPage::*)();
+    const std::pair<const char*, Click> clicks[] = {
+        {"no_internet", &model::InternetPage::no_internetClick},
+        {"ftp_modem", &model::InternetPage::ftp_modemClick},
+        {"ftp_dsl", &model::InternetPage::ftp_dslClick},
+        {"ftp_daily", &model::InternetPage::ftp_dailyClick},
+        {"ftp_12h", &model::InternetPage::ftp_12hClick},
+        {"ftp_6h", &model::InternetPage::ftp_6hClick},
+        {"ftp_hourly", &model::InternetPage::ftp_hourlyClick},
+        {"ftp_10mn", &model::InternetPage::ftp_10mnClick},
+        {"save_jpg_ftp", &model::InternetPage::save_jpg_ftpClick},
+    };
+    for (auto [name, click] : clicks) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+        connect(button, &QAbstractButton::clicked, this,
+                [this, click] { forward([this, click] { (model_->internet.*click)(); }); });
+    }
+    connect(findChild<QComboBox*>(QStringLiteral("ftp_hour")), &QComboBox::textActivated, this,
+            [this](const QString& text) {
+                forward([this, text] { model_->internet.ftp_hourChange(bytes_text(text)); });
+            });
+    connect(findChild<QCheckBox*>(QStringLiteral("jpgeveryday")), &QCheckBox::clicked, this,
+            [this](bool checked) {
+                forward([this, checked] { model_->internet.jpgeverydayClick(checked); });
+            });
+}
+
+void TPagesDlg::menu_chosen(const QString& name) {
+    auto& links = model_->links;
+    const QHash<QString, std::function<void()>> handlers = {
+        {QStringLiteral("Exit1"), [&] { links.Exit1Click(); }},
+        {QStringLiteral("OpenVESKFile1"), [this] { model_->vesk.OpenVESKFile1Click(); }},
+        {QStringLiteral("About1"), [&] { links.About1Click(); }},
+        {QStringLiteral("LiveData1"), [&] { links.LiveData1Click(); }},
+        {QStringLiteral("VeskSite1"), [&] { links.VeskSite1Click(); }},
+        {QStringLiteral("MeteorMSDSoft1"), [&] { links.MeteorMSDSoft1Click(); }},
+        {QStringLiteral("SpectrumLabLink1"), [&] { links.SpectrumLabLink1Click(); }},
+        {QStringLiteral("MAnalyzer1"), [&] { links.MAnalyzer1Click(); }},
+        {QStringLiteral("HROFFT2"), [&] { links.HROFFT2Click(); }},
+    };
+    if (auto handler = handlers.value(name)) forward(handler);
+}
+
+bool TPagesDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::FocusOut) {
+        if (name == QLatin1String("long_dedit"))
+            forward([this] { model_->station.long_deditExit(); });
+        if (name == QLatin1String("lat_dedit"))
+            forward([this] { model_->station.lat_deditExit(); });
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (name == QLatin1String("gmaplabellink") || name == QLatin1String("Image3"))) {
+        forward([this] { model_->station.gmaplabellinkClick(); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace skyquilt::gui
