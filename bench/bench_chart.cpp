@@ -112,7 +112,7 @@ void BM_EncodersBoth(benchmark::State& state) {
     }
 }
 
-// The same two images as files, written whole (temporary file, flush to disk, rename).
+// The same two images as files, written whole (temporary file, rename).
 void BM_ExportBoth(benchmark::State& state) {
     for (auto _ : state) month().export_images();
 }
@@ -122,8 +122,10 @@ void BM_AtomicWritesOnly(benchmark::State& state) {
     const std::string jpeg = chart::encode_jpeg(month().pictures.upload);
     const std::string png = chart::encode_png(month().pictures.screen);
     for (auto _ : state) {
-        text::write_file_atomic(month().workdir / "img" / "Dupont_032021.jpg", jpeg);
-        text::write_file_atomic(month().workdir / "img" / "Dupont_032021.png", png);
+        text::write_file_atomic(month().workdir / "img" / "Dupont_032021.jpg", jpeg,
+                                text::Flush::Lazy);
+        text::write_file_atomic(month().workdir / "img" / "Dupont_032021.png", png,
+                                text::Flush::Lazy);
     }
 }
 

@@ -223,6 +223,26 @@ TEST(MonthRun, a_damaged_cache_file_is_ignored) {
     EXPECT_EQ(analyse_month(s.request("XY2105060010.PNG")).decoded, 0u);  // rewritten whole
 }
 
+TEST(MonthRun, the_cache_of_another_picture_folder_is_not_used) {
+    Station s;
+    const fs::path other = s.dir / "copied";
+    fs::create_directories(other);
+    // Same names, sizes and times, other contents: only the folder tells them apart.
+    s.put_stored("XY2105070000.PNG", 1, std::chrono::hours(1));
+    write_bytes(other / "XY2105070000.PNG",
+                testing::encode_raw(testing::spectrogram_picture(64, 40, 2),
+                                    {.filters = {0}, .compression = 0}));
+    fs::last_write_time(other / "XY2105070000.PNG",
+                        fs::last_write_time(s.pictures / "XY2105070000.PNG"));
+    analyse_month(s.request("XY2105070000.PNG"));
+    auto request = s.request("XY2105070000.PNG");
+    request.picture = other / "XY2105070000.PNG";
+    EXPECT_EQ(analyse_month(request).decoded, 1u);
+    PictureReader reader;
+    EXPECT_EQ(slot_of_line(s.day_lines("Obs_may072021.dat"), 0, 0),
+              slot_line(0, 0, analyse_rows(reader.read(other / "XY2105070000.PNG")).results));
+}
+
 // The month as the original program processes it: every picture read, every day file
 // rewritten once per picture with that picture's slot.
 void reference_run(const Station& s, const std::string& current) {

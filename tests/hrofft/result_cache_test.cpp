@@ -40,8 +40,7 @@ TEST(ResultCache, round_trip_and_lookup) {
     EXPECT_EQ(parsed->size(), 3u);
     EXPECT_EQ(parsed->stem(), "/pics/XY2105");
     const int last = kSlotsPerMonth - 1;
-    EXPECT_EQ(parsed->find(last, "312350.png", {3000, 7}),
-              (EchoResults{12, 1, 0, 140, 9, 0}));
+    EXPECT_EQ(parsed->find(last, "312350.png", {3000, 7}), (EchoResults{12, 1, 0, 140, 9, 0}));
     EXPECT_FALSE(parsed->find(last, "312350.png", {3001, 7}));  // other size
     EXPECT_FALSE(parsed->find(last, "312350.png", {3000, 8}));  // other time
     EXPECT_FALSE(parsed->find(last, "312350.PNG", {3000, 7}));  // other name

@@ -1,6 +1,7 @@
 // Finding the pictures of one month in the picture folder.
 #include "core/hrofft/month_pictures.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -55,25 +56,26 @@ std::optional<MonthPicture> slot_of(std::string_view name, std::string_view stem
     return MonthPicture{*day, *hour, *minute / 10, {}, {}};
 }
 
-// Keeps the first name in byte order for each slot.
+// Collects the pictures found, then puts them in slot order keeping the first name in byte
+// order for each slot.
 class Slots {
   public:
-    Slots() : by_slot_(kSlotsPerMonth) {}
     void offer(MonthPicture picture, std::string_view name, const std::string& folder) {
-        auto& held = by_slot_[picture.index()];
-        if (held && std::string_view(held->path).substr(folder.size()) <= name) return;
         picture.path = folder + std::string(name);
-        held = std::move(picture);
+        pictures_.push_back(std::move(picture));
     }
     std::vector<MonthPicture> in_order() {
-        std::vector<MonthPicture> pictures;
-        for (auto& held : by_slot_)
-            if (held) pictures.push_back(std::move(*held));
-        return pictures;
+        std::sort(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
+            return a.index() != b.index() ? a.index() < b.index() : a.path < b.path;
+        });
+        const auto same_slot = [](const auto& a, const auto& b) { return a.index() == b.index(); };
+        pictures_.erase(std::unique(pictures_.begin(), pictures_.end(), same_slot),
+                        pictures_.end());
+        return std::move(pictures_);
     }
 
   private:
-    std::vector<std::optional<MonthPicture>> by_slot_;
+    std::vector<MonthPicture> pictures_;
 };
 
 [[noreturn]] void cannot_list(const std::string& folder, const std::string& reason) {

@@ -143,21 +143,28 @@ std::int64_t now_ns() {
         .count();
 }
 
-void update_cache(const std::filesystem::path& file, const std::optional<ResultCache>& old,
+// Brings the cache to the month's settled pictures and their results, and writes it when
+// that changed anything.
+void update_cache(const std::filesystem::path& file, std::optional<ResultCache> loaded,
                   const std::string& stem, const std::vector<MonthPicture>& pictures,
                   const std::vector<Analysed>& analysed, const MonthRunRequest& request,
                   MonthRunResult& result) {
-    ResultCache fresh(stem);
+    bool changed = !loaded;
+    ResultCache cache = loaded ? std::move(*loaded) : ResultCache(stem);
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
+    std::vector<bool> kept(kSlotsPerMonth, false);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Analysed& a = analysed[i];
-        if (a.results && pictures[i].stamp.mtime_ns <= settled_before)
-            fresh.put(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp,
-                      *a.results);
+        if (!a.results || pictures[i].stamp.mtime_ns > settled_before) continue;
+        kept[pictures[i].index()] = true;
+        changed |= cache.put(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp,
+                             *a.results);
     }
-    if (old && *old == fresh) return;
+    for (int slot = 0; slot < kSlotsPerMonth; ++slot)
+        if (!kept[slot]) changed |= cache.erase(slot);
+    if (!changed) return;
     try {
-        write_cache_file(file, fresh.serialise());
+        write_cache_file(file, cache.serialise());
     } catch (const std::exception& e) {
         result.problems.push_back(std::string("The results cache was not saved: ") + e.what());
     }
@@ -213,7 +220,7 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
     write_day_files(pictures, analysed, month, request, result);
     if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
     if (request.use_cache)
-        update_cache(cache_file, cache, stem, pictures, analysed, request, result);
+        update_cache(cache_file, std::move(cache), stem, pictures, analysed, request, result);
     return result;
 }
 

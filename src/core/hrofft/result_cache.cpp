@@ -113,15 +113,26 @@ std::optional<EchoResults> ResultCache::find(int slot, std::string_view tail,
     return entry->results;
 }
 
-void ResultCache::put(int slot, std::string_view tail, const FileStamp& stamp,
+bool ResultCache::put(int slot, std::string_view tail, const FileStamp& stamp,
                       const EchoResults& results) {
     if (slot < 0 || slot >= kSlotsPerMonth || tail.empty() ||
         tail.find_first_of("\r\n\t") != std::string_view::npos ||
         stem_.find_first_of("\r\n") != std::string::npos)
-        return;
+        return false;
     if (slots_.empty()) slots_.resize(kSlotsPerMonth);
-    if (!slots_[slot]) ++count_;
-    slots_[slot] = Entry{std::string(tail), stamp, results};
+    std::optional<Entry>& entry = slots_[slot];
+    if (entry && entry->tail == tail && entry->stamp == stamp && entry->results == results)
+        return false;
+    if (!entry) ++count_;
+    entry = Entry{std::string(tail), stamp, results};
+    return true;
+}
+
+bool ResultCache::erase(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size() || !slots_[slot]) return false;
+    slots_[slot].reset();
+    --count_;
+    return true;
 }
 
 std::string ResultCache::serialise() const {

@@ -38,8 +38,10 @@ class ResultCache {
     // The results stored for this slot if the picture there still has this name (after the
     // stem: "DDhhmm.PNG"), size and time.
     std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
-    // Slots outside the month and names holding tabs or line breaks are not stored.
-    void put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
+    // Slots outside the month and names holding tabs or line breaks are not stored. Both
+    // return whether the cache changed.
+    bool put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
+    bool erase(int slot);
     std::size_t size() const { return count_; }
 
     // A heading line, the stem, one line per picture in slot order, and a closing line with
