@@ -8,7 +8,9 @@
 #include <QMainWindow>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "gui/gui_ports.hpp"
 #include "model/platform.hpp"
@@ -56,6 +58,10 @@ class TPagesDlg : public QMainWindow {
     void connect_observer_page();
     void connect_data_pages();
     void connect_internet_page();
+    // Forwards the clicks of the named buttons to the handlers of one part of the model.
+    template <class Part>
+    void connect_clicks(Part& part,
+                        std::initializer_list<std::pair<const char*, void (Part::*)()>> clicks);
     void menu_chosen(const QString& name);
     void page_chosen(int index);
     // Runs a model call, then brings the widgets up to date.

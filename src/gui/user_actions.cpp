@@ -13,6 +13,17 @@
 
 namespace skyquilt::gui {
 
+template <class Part>
+void TPagesDlg::connect_clicks(
+    Part& part, std::initializer_list<std::pair<const char*, void (Part::*)()>> clicks) {
+    for (auto [name, click] : clicks) {
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+        connect(button, &QAbstractButton::clicked, this, [this, target = &part, click] {
+            forward([target, click] { (target->*click)(); });
+        });
+    }
+}
+
 void TPagesDlg::connect_observer_page() {
     using Change = void (model::StationForm::*)(const std::string&);
     const std::pair<const char*, Change> edits[] = {
@@ -51,21 +62,14 @@ void TPagesDlg::connect_observer_page() {
     connect(country, &QComboBox::textActivated, this, country_changed);
     connect(country->lineEdit(), &QLineEdit::textEdited, this, country_changed);
 
-    using Click = void (model::StationForm::*)();
-    const std::pair<const char*, Click> clicks[] = {
-        {"east_rbt", &model::StationForm::east_rbtClick},
-        {"west_rbt", &model::StationForm::west_rbtClick},
-        {"north_rbt", &model::StationForm::north_rbtClick},
-        {"sud_rbt", &model::StationForm::sud_rbtClick},
-        {"save_obs", &model::StationForm::save_obsClick},
-    };
-    for (auto [name, click] : clicks) {
-        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
-        connect(button, &QAbstractButton::clicked, this,
-                [this, click] { forward([this, click] { (model_->station.*click)(); }); });
-    }
-    connect(findChild<QAbstractButton*>(QStringLiteral("Button6")), &QAbstractButton::clicked, this,
-            [this] { forward([this] { model_->month.Button6Click(); }); });
+    connect_clicks(model_->station, {
+                                        {"east_rbt", &model::StationForm::east_rbtClick},
+                                        {"west_rbt", &model::StationForm::west_rbtClick},
+                                        {"north_rbt", &model::StationForm::north_rbtClick},
+                                        {"sud_rbt", &model::StationForm::sud_rbtClick},
+                                        {"save_obs", &model::StationForm::save_obsClick},
+                                    });
+    connect_clicks(model_->month, {{"Button6", &model::MonthData::Button6Click}});
     // Leaving the degree edits, and clicks on the coordinates link or its picture.
     for (const char* name : {"long_dedit", "lat_dedit", "gmaplabellink", "Image3"})
         findChild<QWidget*>(QString::fromLatin1(name))->installEventFilter(this);
@@ -87,19 +91,13 @@ void TPagesDlg::connect_data_pages() {
         connect(combo, &QComboBox::textActivated, this, changed);
         connect(combo->lineEdit(), &QLineEdit::textEdited, this, changed);
     }
-    using Click = void (model::MonthData::*)();
-    const std::pair<const char*, Click> clicks[] = {
-        {"Button3", &model::MonthData::Button3Click},
-        {"Button4", &model::MonthData::Button4Click},
-        {"Button5", &model::MonthData::Button4Click},
-        {"saveveskbt", &model::MonthData::saveveskbtClick},
-        {"vesk_factory", &model::MonthData::vesk_factoryClick},
-    };
-    for (auto [name, click] : clicks) {
-        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
-        connect(button, &QAbstractButton::clicked, this,
-                [this, click] { forward([this, click] { (model_->month.*click)(); }); });
-    }
+    connect_clicks(model_->month, {
+                                      {"Button3", &model::MonthData::Button3Click},
+                                      {"Button4", &model::MonthData::Button4Click},
+                                      {"Button5", &model::MonthData::Button4Click},
+                                      {"saveveskbt", &model::MonthData::saveveskbtClick},
+                                      {"vesk_factory", &model::MonthData::vesk_factoryClick},
+                                  });
     // valueChanged is blocked while the state sets the bar, so only the user's moves arrive.
     connect(findChild<QScrollBar*>(QStringLiteral("ScrollBar1")), &QScrollBar::valueChanged, this,
             [this](int position) {
@@ -108,23 +106,17 @@ void TPagesDlg::connect_data_pages() {
 }
 
 void TPagesDlg::connect_internet_page() {
-    using Click = void (model::InternetPage::*)();
-    const std::pair<const char*, Click> clicks[] = {
-        {"no_internet", &model::InternetPage::no_internetClick},
-        {"ftp_modem", &model::InternetPage::ftp_modemClick},
-        {"ftp_dsl", &model::InternetPage::ftp_dslClick},
-        {"ftp_daily", &model::InternetPage::ftp_dailyClick},
-        {"ftp_12h", &model::InternetPage::ftp_12hClick},
-        {"ftp_6h", &model::InternetPage::ftp_6hClick},
-        {"ftp_hourly", &model::InternetPage::ftp_hourlyClick},
-        {"ftp_10mn", &model::InternetPage::ftp_10mnClick},
-        {"save_jpg_ftp", &model::InternetPage::save_jpg_ftpClick},
-    };
-    for (auto [name, click] : clicks) {
-        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
-        connect(button, &QAbstractButton::clicked, this,
-                [this, click] { forward([this, click] { (model_->internet.*click)(); }); });
-    }
+    connect_clicks(model_->internet, {
+                                         {"no_internet", &model::InternetPage::no_internetClick},
+                                         {"ftp_modem", &model::InternetPage::ftp_modemClick},
+                                         {"ftp_dsl", &model::InternetPage::ftp_dslClick},
+                                         {"ftp_daily", &model::InternetPage::ftp_dailyClick},
+                                         {"ftp_12h", &model::InternetPage::ftp_12hClick},
+                                         {"ftp_6h", &model::InternetPage::ftp_6hClick},
+                                         {"ftp_hourly", &model::InternetPage::ftp_hourlyClick},
+                                         {"ftp_10mn", &model::InternetPage::ftp_10mnClick},
+                                         {"save_jpg_ftp", &model::InternetPage::save_jpg_ftpClick},
+                                     });
     connect(findChild<QComboBox*>(QStringLiteral("ftp_hour")), &QComboBox::textActivated, this,
             [this](const QString& text) {
                 forward([this, text] { model_->internet.ftp_hourChange(bytes_text(text)); });
