@@ -14,9 +14,11 @@ Workdir open_workdir(const std::filesystem::path& root) {
     for (const auto& sub : {wd.data(), wd.img(), wd.vesk()}) {
         if (std::filesystem::is_directory(sub, ec)) continue;
         std::filesystem::create_directory(sub, ec);
-        if (ec) throw std::runtime_error("Unavailable to create " + sub.string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("Unavailable to create " + sub.string() + ": " + ec.message());
     }
-    if (!std::filesystem::exists(wd.observer_file(), ec)) app::write_default_observer(wd.observer_file(), "");
+    if (!std::filesystem::exists(wd.observer_file(), ec))
+        app::write_default_observer(wd.observer_file(), "");
     wd.observer = app::load_observer(wd.observer_file());
     return wd;
 }

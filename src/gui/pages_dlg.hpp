@@ -59,9 +59,9 @@ class TPagesDlg : public QMainWindow {
     void connect_data_pages();
     void connect_internet_page();
     // Forwards the clicks of the named buttons to the handlers of one part of the model.
-    template <class Part>
-    void connect_clicks(Part& part,
-                        std::initializer_list<std::pair<const char*, void (Part::*)()>> clicks);
+    template <class Target>
+    void connect_clicks(Target& part,
+                        std::initializer_list<std::pair<const char*, void (Target::*)()>> clicks);
     void menu_chosen(const QString& name);
     void page_chosen(int index);
     // Runs a model call, then brings the widgets up to date.

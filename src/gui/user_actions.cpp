@@ -13,9 +13,9 @@
 
 namespace skyquilt::gui {
 
-template <class Part>
+template <class Target>
 void TPagesDlg::connect_clicks(
-    Part& part, std::initializer_list<std::pair<const char*, void (Part::*)()>> clicks) {
+    Target& part, std::initializer_list<std::pair<const char*, void (Target::*)()>> clicks) {
     for (auto [name, click] : clicks) {
         auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
         connect(button, &QAbstractButton::clicked, this, [this, target = &part, click] {

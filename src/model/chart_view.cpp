@@ -23,7 +23,7 @@ const chart::Canvas& blank_upload() {
 
 }  // namespace
 
-ChartView::ChartView(Model& model) : Part(model) {}
+ChartView::ChartView(Model& model) : Subsystem(model) {}
 ChartView::~ChartView() = default;
 
 const chart::Canvas& ChartView::colorimg() const {

@@ -6,11 +6,11 @@
 #include "core/chart/canvas.hpp"
 #include "core/chart/font.hpp"
 #include "core/chart/tracer.hpp"
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class ChartView : public Part {
+class ChartView : public Subsystem {
   public:
     explicit ChartView(Model& model);
     ~ChartView();

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class InternetPage : public Part {
+class InternetPage : public Subsystem {
   public:
-    explicit InternetPage(Model& model) : Part(model) {}
+    explicit InternetPage(Model& model) : Subsystem(model) {}
 
     void internet_sheetShow();
 

@@ -1,13 +1,13 @@
 // Exit, the About box and the "Web Links" menu.
 #pragma once
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class Links : public Part {
+class Links : public Subsystem {
   public:
-    explicit Links(Model& model) : Part(model) {}
+    explicit Links(Model& model) : Subsystem(model) {}
 
     void Exit1Click();   // asks the window to close (its closing runs FormClose)
     void About1Click();  // shows the About box, not modal

@@ -67,17 +67,17 @@ void Model::answer_open_file(const std::optional<std::filesystem::path>& chosen)
     answer(chosen);
 }
 
-void Part::inform(const std::string& text, bool modal) {
+void Subsystem::inform(const std::string& text, bool modal) {
     ui().message(Message{text, MessageKind::Information, modal});
 }
 
-void Part::report_error(const std::string& text) {
+void Subsystem::report_error(const std::string& text) {
     ui().message(Message{text, MessageKind::Error, false});
 }
 
-void Part::read_clock_numbers() { program().date.now = clock().now(); }
+void Subsystem::read_clock_numbers() { program().date.now = clock().now(); }
 
-void Part::read_clock() {
+void Subsystem::read_clock() {
     read_clock_numbers();
     DateFields& d = program().date;
     d.day_text = zero_padded(d.now.day, 2);
@@ -86,7 +86,7 @@ void Part::read_clock() {
     d.year2_text = zero_padded(d.now.year % 100, 2);
 }
 
-std::filesystem::path Part::working_path(const std::string& name) {
+std::filesystem::path Subsystem::working_path(const std::string& name) {
     return program().working_folder() / name;
 }
 

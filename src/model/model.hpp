@@ -35,11 +35,11 @@
 #include "model/internet_page.hpp"
 #include "model/links.hpp"
 #include "model/month_data.hpp"
-#include "model/part.hpp"
 #include "model/ports.hpp"
 #include "model/shell.hpp"
 #include "model/state.hpp"
 #include "model/station_form.hpp"
+#include "model/subsystem.hpp"
 #include "model/vesk_file.hpp"
 #include "model/web_links.hpp"
 
@@ -85,7 +85,7 @@ class Model {
     bool open_file_pending() const { return static_cast<bool>(open_file_answer_); }
 
   private:
-    friend class Part;
+    friend class Subsystem;
 
   public:
     // Starts an open dialog whose answer goes to `answer`.
@@ -101,16 +101,16 @@ class Model {
     int handler_depth_ = 0;
 };
 
-// Part's inline pieces, now that Model is complete.
-inline State& Part::state() { return model_.state_; }
-inline Clock& Part::clock() { return model_.ports_.clock; }
-inline Ui& Part::ui() { return model_.ports_.ui; }
-inline Browser& Part::browser() { return model_.ports_.browser; }
-inline const ProcessList& Part::processes() { return model_.ports_.processes; }
-inline WebLinks& Part::web_links() { return model_.web_links_; }
+// Subsystem's inline pieces, now that Model is complete.
+inline State& Subsystem::state() { return model_.state_; }
+inline Clock& Subsystem::clock() { return model_.ports_.clock; }
+inline Ui& Subsystem::ui() { return model_.ports_.ui; }
+inline Browser& Subsystem::browser() { return model_.ports_.browser; }
+inline const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
+inline WebLinks& Subsystem::web_links() { return model_.web_links_; }
 
 template <class Body>
-void Part::handle(Body&& body) {
+void Subsystem::handle(Body&& body) {
     if (model_.handler_depth_ > 0) {
         body();
         return;

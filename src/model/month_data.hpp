@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class MonthData : public Part {
+class MonthData : public Subsystem {
   public:
-    explicit MonthData(Model& model) : Part(model) {}
+    explicit MonthData(Model& model) : Subsystem(model) {}
 
     void TabSheet1Show();
 

@@ -55,7 +55,8 @@ void Shell::FormCreate() {
         window().hrofft.Image1 = Picture{};
         // A first start has no HROFFT placeholder picture yet: like the settings files, it
         // gets a default one (black, the size of a spectrogram) instead of an error box.
-        if (!file_exists(no_file)) chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
+        if (!file_exists(no_file))
+            chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
         window().hrofft.Image1.file = no_file;
     });
 }

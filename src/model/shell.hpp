@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class Shell : public Part {
+class Shell : public Subsystem {
   public:
-    explicit Shell(Model& model) : Part(model) {}
+    explicit Shell(Model& model) : Subsystem(model) {}
 
     // The 14 start-up steps: folders, default files on a first run, settings and observer
     // files read, upload controls, date fields, HROFFT pictures. A sub-folder that cannot be

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class StationForm : public Part {
+class StationForm : public Subsystem {
   public:
-    explicit StationForm(Model& model) : Part(model) {}
+    explicit StationForm(Model& model) : Subsystem(model) {}
 
     // Change handlers: the window passes the edit's new text (Windows-1252).
     void fname_editChange(const std::string& text);

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "model/part.hpp"
+#include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
-class VeskFile : public Part {
+class VeskFile : public Subsystem {
   public:
-    explicit VeskFile(Model& model) : Part(model) {}
+    explicit VeskFile(Model& model) : Subsystem(model) {}
 
     // Asks the window for a file; the answer arrives through Model::answer_open_file.
     void OpenVESKFile1Click();

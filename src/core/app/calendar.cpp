@@ -58,17 +58,20 @@ void dms_from_degrees(double x, int& d, int& m, double& s) {
     m = static_cast<int>(trunc(t));
     s = (t - m) * 60;
     if (x < 0) {
-        if (d != 0) d = -d;
-        else if (m != 0) m = -m;
-        else s = -s;
+        if (d != 0)
+            d = -d;
+        else if (m != 0)
+            m = -m;
+        else
+            s = -s;
     }
 }
 
 int days_in_month(int month, int year) {
     const int next_month = month == 12 ? 1 : month + 1;
     const int next_year = month == 12 ? year + 1 : year;
-    return static_cast<int>(std::lround(mjd_from_date(1, next_month, next_year, 0) -
-                                        mjd_from_date(1, month, year, 0)));
+    return static_cast<int>(
+        std::lround(mjd_from_date(1, next_month, next_year, 0) - mjd_from_date(1, month, year, 0)));
 }
 
 }  // namespace skyquilt::app

@@ -60,8 +60,7 @@ std::string safe_file_name(std::string_view name) {
     return out;
 }
 
-void write_default_observer(const std::filesystem::path& file,
-                            const std::string& email_scrambled) {
+void write_default_observer(const std::filesystem::path& file, const std::string& email_scrambled) {
     Observer defaults;
     defaults.first_name = "FIRST NAME";
     defaults.name = "NAME";
@@ -88,8 +87,7 @@ void save_observer(const std::filesystem::path& file, const Observer& observer,
     std::vector<std::string> lines;
     for (const auto& f : fields()) {
         lines.emplace_back(f.key);
-        lines.push_back(f.value == &Observer::name ? text::trim(observer.name)
-                                                   : observer.*f.value);
+        lines.push_back(f.value == &Observer::name ? text::trim(observer.name) : observer.*f.value);
     }
     lines.insert(lines.end(), {"[Client Appli]", live_source, "[Os]", os_name});
     text::write_file_atomic(file, text::join_crlf(lines));
@@ -104,8 +102,7 @@ Observer load_observer(const std::filesystem::path& file) {
     }
     if (o.first_name == " ") o.first_name = "First Name";
     std::replace_if(
-        o.name.begin(), o.name.end(), [](char c) { return c == ' ' || c == '.' || c == '-'; },
-        '_');
+        o.name.begin(), o.name.end(), [](char c) { return c == ' ' || c == '.' || c == '-'; }, '_');
     if (o.name.empty()) o.name = "Name";
     o.name_for_files = safe_file_name(text::trim(o.name));
     if (o.name_for_files.empty()) o.name_for_files = "Name";

@@ -42,8 +42,7 @@ std::string scramble_email(std::string_view bytes);
 // Makes the observer name for files safe as part of a file name on Windows and Linux.
 std::string safe_file_name(std::string_view name);
 
-void write_default_observer(const std::filesystem::path& file,
-                            const std::string& email_scrambled);
+void write_default_observer(const std::filesystem::path& file, const std::string& email_scrambled);
 // live_source and os_name fill the "[Client Appli]" and "[Os]" pairs.
 void save_observer(const std::filesystem::path& file, const Observer& observer,
                    const std::string& live_source, const std::string& os_name);

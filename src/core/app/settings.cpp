@@ -15,20 +15,28 @@ namespace {
 
 const char* connection_text(Connection c) {
     switch (c) {
-        case Connection::Modem: return "MODEM";
-        case Connection::Dsl: return "DSL";
-        case Connection::NoInternet: break;
+        case Connection::Modem:
+            return "MODEM";
+        case Connection::Dsl:
+            return "DSL";
+        case Connection::NoInternet:
+            break;
     }
     return "NO INTERNET";
 }
 
 const char* period_text(Period p) {
     switch (p) {
-        case Period::TenMinutes: return "10MN";
-        case Period::Hourly: return "HOURLY";
-        case Period::TwelveHours: return "12H";
-        case Period::SixHours: return "6H";
-        case Period::Daily: break;
+        case Period::TenMinutes:
+            return "10MN";
+        case Period::Hourly:
+            return "HOURLY";
+        case Period::TwelveHours:
+            return "12H";
+        case Period::SixHours:
+            return "6H";
+        case Period::Daily:
+            break;
     }
     return "DAILY";
 }
@@ -41,12 +49,11 @@ void set_if_not_empty(std::string& target, const std::string& value) {
 
 void write_default_settings(const std::filesystem::path& file, const std::string& working_folder,
                             const std::string& source_folder, const std::string& os_name) {
-    text::write_file_atomic(file, text::join_crlf({"[LANGUAGE]", "GB", "[Directory]",
-                                                   working_folder, "[Distant Directory]",
-                                                   source_folder, "[Distant]", " ",
-                                                   "[INTERNET CONNEX. TYPE]", " ",
-                                                   "[FTP TRANSFER]", " ", "[Client Appli]", " ",
-                                                   "[JPG EVERY DAY]", " ", "[Os]", os_name}));
+    text::write_file_atomic(
+        file, text::join_crlf({"[LANGUAGE]", "GB", "[Directory]", working_folder,
+                               "[Distant Directory]", source_folder, "[Distant]", " ",
+                               "[INTERNET CONNEX. TYPE]", " ", "[FTP TRANSFER]", " ",
+                               "[Client Appli]", " ", "[JPG EVERY DAY]", " ", "[Os]", os_name}));
 }
 
 void save_settings(const std::filesystem::path& file, const Settings& s) {
@@ -67,9 +74,10 @@ void save_settings(const std::filesystem::path& file, const Settings& s) {
         lines.emplace_back(period_text(s.period));
         if (s.period == Period::Daily) lines.push_back(std::to_string(s.daily_hour));
     }
-    for (const auto& pair : {std::pair<const char*, const std::string*>{"[Client Appli]", &s.live_source},
-                             {"[JPG EVERY DAY]", &s.jpg_every_day},
-                             {"[Os]", &s.os_name}}) {
+    for (const auto& pair :
+         {std::pair<const char*, const std::string*>{"[Client Appli]", &s.live_source},
+          {"[JPG EVERY DAY]", &s.jpg_every_day},
+          {"[Os]", &s.os_name}}) {
         lines.emplace_back(pair.first);
         lines.push_back(*pair.second);
     }
@@ -93,9 +101,12 @@ Settings load_settings(const std::filesystem::path& file, Settings s) {
 
     in.next();
     const std::string connection = text::normalised(in.next());
-    if (connection == "NO INTERNET") s.connection = Connection::NoInternet;
-    else if (connection == "MODEM") s.connection = Connection::Modem;
-    else if (connection == "DSL") s.connection = Connection::Dsl;
+    if (connection == "NO INTERNET")
+        s.connection = Connection::NoInternet;
+    else if (connection == "MODEM")
+        s.connection = Connection::Modem;
+    else if (connection == "DSL")
+        s.connection = Connection::Dsl;
 
     in.next();
     const std::string period = text::normalised(in.next());

@@ -26,8 +26,7 @@ std::string read_file(const std::filesystem::path& path) {
     if (std::filesystem::is_directory(path, ec))
         throw std::runtime_error("Cannot read " + path.string() + ": it is a folder");
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot open " + path.string() + ": " + std::strerror(errno));
+    if (!in) throw std::runtime_error("Cannot open " + path.string() + ": " + std::strerror(errno));
     const auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxTextFileBytes)
         throw std::runtime_error("Cannot read " + path.string() + ": file too large (" +

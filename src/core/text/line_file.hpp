@@ -28,12 +28,12 @@ std::string join_crlf(const std::vector<std::string>& lines);
 
 // Reads lines strictly by position: reading past the end yields empty lines.
 class LineCursor {
-public:
+  public:
     explicit LineCursor(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     const std::string& next();
     bool at_end() const { return pos_ >= lines_.size(); }
 
-private:
+  private:
     std::vector<std::string> lines_;
     std::size_t pos_ = 0;
     std::string empty_;

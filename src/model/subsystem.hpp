@@ -13,13 +13,13 @@ namespace skyquilt::model {
 
 class Model;
 
-class Part {
+class Subsystem {
   public:
-    Part(const Part&) = delete;
-    Part& operator=(const Part&) = delete;
+    Subsystem(const Subsystem&) = delete;
+    Subsystem& operator=(const Subsystem&) = delete;
 
   protected:
-    explicit Part(Model& model) : model_(model) {}
+    explicit Subsystem(Model& model) : model_(model) {}
 
     Model& model() { return model_; }
     State& state();
