@@ -3,7 +3,10 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QMainWindow>
 #include <QPointer>
+#include <QStatusBar>
+#include <QTime>
 #include <QTimer>
 #include <QUrl>
 
@@ -71,6 +74,14 @@ void GuiBrowser::open_url(const std::string& url) {
     // The program does not report a browser that fails to start.
     QDesktopServices::openUrl(
         QUrl(QString::fromUtf8(url.data(), static_cast<qsizetype>(url.size()))));
+}
+
+void GuiUi::event(const std::string& name, const std::string& details) {
+    auto* main = qobject_cast<QMainWindow*>(window_);
+    if (!main) return;
+    const QString text = qt_text(details.empty() ? name : name + " " + details);
+    main->statusBar()->showMessage(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
+                                   text);
 }
 
 }  // namespace skyquilt::gui

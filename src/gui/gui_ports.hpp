@@ -31,6 +31,8 @@ class GuiUi : public model::Ui {
     void message(const model::Message& message) override;
     // Opens the dialog on the next turn of the message loop, window-modal but not blocking.
     void request_open_file(const model::OpenFileRequest& request) override;
+    // A live run's events go to the status bar.
+    void event(const std::string& name, const std::string& details) override;
 
   private:
     QWidget* window_;

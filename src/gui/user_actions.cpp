@@ -132,6 +132,11 @@ void TPagesDlg::menu_chosen(const QString& name) {
     const QHash<QString, std::function<void()>> handlers = {
         {QStringLiteral("Exit1"), [&] { links.Exit1Click(); }},
         {QStringLiteral("OpenVESKFile1"), [this] { model_->vesk.OpenVESKFile1Click(); }},
+        {QStringLiteral("AllVESKfiles1"), [this] { model_->vesk.AllVESKfiles1Click(); }},
+        {QStringLiteral("MAnalyzerfile1"), [this] { model_->live.MAnalyzerfile1Click(); }},
+        {QStringLiteral("MSD1"), [this] { model_->live.MSD1Click(); }},
+        {QStringLiteral("SpectrumLab1"), [this] { model_->live.SpectrumLab1Click(); }},
+        {QStringLiteral("Meteorv801"), [this] { model_->live.Meteorv801Click(); }},
         {QStringLiteral("About1"), [&] { links.About1Click(); }},
         {QStringLiteral("LiveData1"), [&] { links.LiveData1Click(); }},
         {QStringLiteral("VeskSite1"), [&] { links.VeskSite1Click(); }},

@@ -91,6 +91,13 @@ void InternetPage::jpgeverydayClick(bool checked) {
 
 void InternetPage::save_jpg_ftpClick() { model().chart.save_jpg_ftpClick(); }
 
+void InternetPage::reset_transfer_counters() {
+    program().transfers_done = 0;
+    program().transfers_aborted = 0;
+    window().internet.Label16.text = "Transfer done : 0";
+    window().internet.transfertaborded.text = "Transfer aborted :  : 0";
+}
+
 void InternetPage::set_upload_controls_enabled(bool enabled) {
     auto& p = window().internet;
     for (Control* c : {&p.save_jpg_ftp, &p.ftp_start}) c->enabled = enabled;

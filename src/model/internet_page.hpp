@@ -30,6 +30,9 @@ class InternetPage : public Subsystem {
     void jpgeverydayClick(bool checked);
     void save_jpg_ftpClick();
 
+    // "Transfer done" and "Transfer aborted" back to 0, as each live start does.
+    void reset_transfer_counters();
+
     // Enables or disables the upload controls as a connection type requires.
     void set_upload_controls_enabled(bool enabled);
 

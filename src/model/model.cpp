@@ -27,6 +27,9 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       vesk(*this),
       internet(*this),
       links(*this),
+      live(*this),
+      rollover(*this),
+      hrofft(*this),
       ports_(ports),
       options_(std::move(options)) {
     state_.program.start_folder = std::move(start_folder);
@@ -48,8 +51,22 @@ void Model::timer_fired(std::string_view name) {
         station.timer_goTimer();
     } else if (name == "no_name_timer") {
         station.no_name_timerTimer();
+    } else if (name == "timer_update_manalyzer") {
+        live.timer_update_manalyzerTimer();
+    } else if (name == "Timer_update_msd") {
+        live.Timer_update_msdTimer();
+    } else if (name == "Timer_update_spectrum_lab") {
+        live.Timer_update_spectrum_labTimer();
+    } else if (name == "Timer_update_meteorv8") {
+        live.Timer_update_meteorv8Timer();
+    } else if (name == "Timer_live_hrofft") {
+        hrofft.Timer_live_hrofftTimer();
+    } else if (name == "timer_update_vesk_live") {
+        vesk.timer_update_vesk_liveTimer();
+    } else if (name == "Timer_transfer") {
+        // One-shot; the upload run itself comes with the upload.
+        state_.window.timers.Timer_transfer.enabled = false;
     }
-    // The live, HROFFT and upload timers get their handlers with those features.
 }
 
 void Model::request_open_file(

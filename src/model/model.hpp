@@ -32,10 +32,13 @@
 #include <string_view>
 
 #include "model/chart_view.hpp"
+#include "model/hrofft_live.hpp"
 #include "model/internet_page.hpp"
 #include "model/links.hpp"
+#include "model/live_sources.hpp"
 #include "model/month_data.hpp"
 #include "model/ports.hpp"
+#include "model/rollover.hpp"
 #include "model/shell.hpp"
 #include "model/state.hpp"
 #include "model/station_form.hpp"
@@ -76,6 +79,9 @@ class Model {
     VeskFile vesk;
     InternetPage internet;
     Links links;
+    LiveSources live;
+    Rollover rollover;
+    HrofftLive hrofft;
 
     // A timer of state().window.timers fired; `name` is its object name ("timer_go", ...).
     // Ticks of a stopped timer, and timers without a handler yet, are ignored.

@@ -124,8 +124,9 @@ void MonthData::vesk_factoryClick() {
         window().chart.veskname.text = program().monthly_file_name;
         const std::string heading =
             data::heading_abbreviation(month_text, program().date.month_text);
-        data::write_monthly_file(working_path("vesk") / program().monthly_file_name,
-                                 program().matrix, heading, o);
+        const auto file = working_path("vesk") / program().monthly_file_name;
+        data::write_monthly_file(file, program().matrix, heading, o);
+        ui().event("write", file.string());
         window().processbar.position = 0;
     });
 }
@@ -133,6 +134,7 @@ void MonthData::vesk_factoryClick() {
 void MonthData::procopenveskfile(const std::filesystem::path& file) {
     handle([&] {
         data::read_monthly_file(file, program().matrix);
+        ui().event("load", file.string());
         write_grid_headings();
         fill_grid_from_matrix();
         cherchmax();

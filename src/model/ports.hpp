@@ -63,6 +63,13 @@ class Ui {
     virtual void message(const Message& message) = 0;
     // Starts an open dialog; must return at once. The window answers later.
     virtual void request_open_file(const OpenFileRequest& request) = 0;
+    // What a live run tells the outside world, as an event name and its details ("write"
+    // and the file's path, "rollover" and "MM/YYYY", ...). The window may show it in its
+    // status bar; the command-line runner prints it; the default ignores it.
+    virtual void event(const std::string& name, const std::string& details) {
+        (void)name;
+        (void)details;
+    }
 };
 
 // Opens a web address with the user's default browser. Failures are ignored by the program.

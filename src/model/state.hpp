@@ -12,6 +12,7 @@
 #include "core/data/month_matrix.hpp"
 #include "model/choice_lists.hpp"
 #include "model/controls.hpp"
+#include "model/live_state.hpp"
 #include "model/ports.hpp"
 
 namespace skyquilt::model {
@@ -205,6 +206,7 @@ struct ProgramState {
     int transfers_done = 0;
     int transfers_aborted = 0;
     bool startup_abandoned = false;  // a working sub-folder could not be created
+    LiveState live;
 
     std::filesystem::path working_folder() const { return settings.working_folder; }
 };

@@ -1,11 +1,11 @@
 // "Open VESK File": a monthly count file chosen in the open dialog, read and shown.
 #include "model/vesk_file.hpp"
 
-#include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/sources/month_in_path.hpp"
 #include "core/text/trim.hpp"
 #include "model/model.hpp"
+#include "model/scheduler.hpp"
 
 namespace skyquilt::model {
 
@@ -21,7 +21,7 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
     handle([&] {
         if (chosen) {
             const std::filesystem::path file = *chosen;
-            stop_live_timers();
+            model().live.stop_live_timers();
             auto& settings = program().settings;
             settings.live_source = "VESK FILE";
             settings.source_folder = file.parent_path().string();
@@ -33,15 +33,9 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
             window().chart.veskname.text = text::trim(file.filename().string());
             set_selectors_from_path(file.string());
             read_clock();
-            const auto& d = program().date;
-            if (window().chart.ComboBox1.text == d.month_text &&
-                window().chart.ComboBox2.text == d.year_text) {
+            if (selectors_show_current_month()) {
                 program().current_month = true;
-                const std::string& stem = program().observer.name_for_files;
-                program().monthly_file_name =
-                    data::monthly_file_name(stem, d.month_text, d.year_text);
-                program().png_name = chart::chart_png_name(stem, d.month_text, d.year_text);
-                program().jpg_name = chart::monthly_jpeg_name(stem, d.month_text, d.year_text);
+                model().live.name_month_files();
             }
             model().month.procopenveskfile(file);
         }
@@ -61,12 +55,94 @@ void VeskFile::set_selectors_from_path(const std::string& path) {
     }
 }
 
-void VeskFile::stop_live_timers() {
-    auto& t = window().timers;
-    for (Timer* timer :
-         {&t.timer_update_vesk_live, &t.timer_update_manalyzer, &t.Timer_update_msd,
-          &t.Timer_update_spectrum_lab, &t.Timer_update_meteorv8, &t.Timer_live_hrofft})
-        timer->enabled = false;
+bool VeskFile::selectors_show_current_month() {
+    const auto& d = program().date;
+    return window().chart.ComboBox1.text == d.month_text &&
+           window().chart.ComboBox2.text == d.year_text;
+}
+
+void VeskFile::AllVESKfiles1Click() {
+    handle([&] {
+        model().shell.refresh_os_name();
+        OpenFileRequest request{OpenDialog::dialogopen, "VESK files (*.TXT)", "*.TXT",
+                                program().settings.source_folder};
+        model().request_open_file(request, [this](const auto& chosen) { follow_chosen(chosen); });
+    });
+}
+
+void VeskFile::follow_chosen(const std::optional<std::filesystem::path>& chosen) {
+    if (chosen) handle([&] { begin_following(*chosen); });
+    handle([&] {
+        window().processbar.position = 0;
+        model().shell.show_page(Page::skyquilt);
+    });
+}
+
+void VeskFile::begin_following(const std::filesystem::path& file) {
+    auto& live = model().live;
+    auto& settings = program().settings;
+    model().internet.reset_transfer_counters();
+    live.stop_live_timers();
+    settings.live_source = "VESK FILE";
+    settings.source_folder = file.parent_path().string();
+    program().live.followed_path = file;
+    model().month.Button6Click();
+    window().internet.ftp_no_live.visible = false;
+    settings.source_chosen = true;
+    model().shell.save_settings();
+    window().chart.veskname.text = text::trim(file.filename().string());
+    set_selectors_from_path(file.string());
+    window().chart.Label11.visible = false;
+    window().chart.ComboBox1.enabled = false;
+    window().chart.ComboBox2.enabled = false;
+    live.show_banner("Live mode VESK is Running !");
+    read_clock();
+    const bool current = selectors_show_current_month();
+    if (current) {
+        program().current_month = true;
+        live.name_month_files();
+    }
+    program().observer.method = "VESK FILE";
+    window().observer.Edit1.text = "VESK FILE";
+    model().month.procopenveskfile(file);
+    // A file of an earlier month is shown, but not followed.
+    if (current) window().timers.timer_update_vesk_live.enabled = true;
+}
+
+void VeskFile::timer_update_vesk_liveTimer() {
+    handle([&] {
+        auto& live = model().live;
+        auto& state = program().live;
+        live.blink_lamp();
+        read_clock_numbers();
+        const DateTime now = program().date.now;
+        if (now.minute != state.last_minute) {
+            std::error_code ec;
+            if (std::filesystem::exists(state.followed_path, ec))
+                model().month.procopenveskfile(state.followed_path);
+        }
+        live.minute_step(now.minute);
+        if (now.minute % 10 != 0) return;
+        // The later ticks of a ten-minute minute change nothing unless the file changed.
+        const std::int64_t this_minute = naive_ms(now) / 60000;
+        if (this_minute == state.reload_minute &&
+            stamp_of(state.followed_path) == state.reload_stamp)
+            return;
+        state.last_hour = now.hour;
+        read_clock();
+        live.set_selectors_to_date();
+        live.name_month_files();
+        state.followed_path = live.monthly_file_path();
+        state.reload_minute = this_minute;
+        state.reload_stamp = stamp_of(state.followed_path);
+        if (program().date.now.month == program().month_in_process) {
+            model().month.procopenveskfile(state.followed_path);
+        } else {
+            model().rollover.changment_moisClick();
+            program().month_in_process = program().date.now.month;
+        }
+        window().chart.veskname.text = program().monthly_file_name;
+    });
 }
 
 }  // namespace skyquilt::model

@@ -15,6 +15,9 @@ class VeskFile : public Subsystem {
 
     // Asks the window for a file; the answer arrives through Model::answer_open_file.
     void OpenVESKFile1Click();
+    // Live > "VESK file": follows a monthly count file, reloaded every minute.
+    void AllVESKfiles1Click();
+    void timer_update_vesk_liveTimer();
 
     // Month and year found in a path put into the four selectors ("Month"/"Year" kept in
     // ComboBox1 and ComboBox2 when the path names none).
@@ -22,7 +25,9 @@ class VeskFile : public Subsystem {
 
   private:
     void open_chosen(const std::optional<std::filesystem::path>& chosen);
-    void stop_live_timers();
+    void follow_chosen(const std::optional<std::filesystem::path>& chosen);
+    void begin_following(const std::filesystem::path& file);
+    bool selectors_show_current_month();
 };
 
 }  // namespace skyquilt::model

@@ -24,8 +24,17 @@ class RecordingUi : public Ui {
   public:
     std::vector<Message> messages;
     std::vector<OpenFileRequest> requests;
+    std::vector<std::string> events;  // "name details"
     void message(const Message& m) override { messages.push_back(m); }
     void request_open_file(const OpenFileRequest& r) override { requests.push_back(r); }
+    void event(const std::string& name, const std::string& details) override {
+        events.push_back(details.empty() ? name : name + " " + details);
+    }
+    std::size_t count_events(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (const auto& e : events) n += e.rfind(prefix, 0) == 0;
+        return n;
+    }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> out;

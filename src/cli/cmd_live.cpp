@@ -1,0 +1,196 @@
+// skyquilt-cli live: a live source followed without a window, on the computer's clock or on a
+// simulated one, with one line on stdout per event.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "cli/commands.hpp"
+#include "cli/live_loop.hpp"
+#include "core/version.hpp"
+#include "model/model.hpp"
+#include "model/platform.hpp"
+#include "model/scheduler.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+struct LiveArgs {
+    std::string source;
+    std::string path;
+    std::vector<std::string> simulate;  // FROM TO
+};
+
+// Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
+class PrintingUi : public model::Ui {
+  public:
+    explicit PrintingUi(const model::Clock& clock) : clock_(clock) {}
+
+    void message(const model::Message& m) override {
+        std::string text = m.text;
+        for (char& c : text)
+            if (c == '\r' || c == '\n') c = ' ';
+        if (m.kind == model::MessageKind::Error) last_error = text;
+        event("message", text);
+    }
+    void request_open_file(const model::OpenFileRequest&) override { ++dialogs; }
+    void event(const std::string& name, const std::string& details) override {
+        const model::DateTime t = clock_.now();
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                      t.hour, t.minute, t.second);
+        std::string line = std::string(stamp) + " " + name;
+        if (!details.empty()) line += " " + details;
+        std::cout << line << '\n' << std::flush;
+    }
+
+    std::string last_error;
+    int dialogs = 0;
+
+  private:
+    const model::Clock& clock_;
+};
+
+class NoBrowser : public model::Browser {
+  public:
+    void open_url(const std::string&) override {}
+};
+
+// "YYYY-MM-DDThh:mm" as milliseconds on the simulated clock's scale.
+std::int64_t parse_moment(const std::string& text) {
+    int y, mo, d, h, mi;
+    char extra;
+    if (text.size() != 16 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &extra) != 5 ||
+        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59)
+        throw std::runtime_error("--simulate takes local times YYYY-MM-DDThh:mm, not \"" + text +
+                                 "\"");
+    model::DateTime t;
+    t.year = static_cast<std::uint16_t>(y);
+    t.month = static_cast<std::uint16_t>(mo);
+    t.day = static_cast<std::uint16_t>(d);
+    t.hour = static_cast<std::uint16_t>(h);
+    t.minute = static_cast<std::uint16_t>(mi);
+    return model::naive_ms(t);
+}
+
+// The start operation of a source, and the timer that runs once it started.
+struct SourceStart {
+    const char* source;
+    void (*start)(model::Model&);
+    model::Timer model::Timers::*timer;
+};
+
+const SourceStart kStarts[] = {
+    {"manalyzer", [](model::Model& m) { m.live.MAnalyzerfile1Click(); },
+     &model::Timers::timer_update_manalyzer},
+    {"msd", [](model::Model& m) { m.live.MSD1Click(); }, &model::Timers::Timer_update_msd},
+    {"spectrumlab", [](model::Model& m) { m.live.SpectrumLab1Click(); },
+     &model::Timers::Timer_update_spectrum_lab},
+    {"meteorv8", [](model::Model& m) { m.live.Meteorv801Click(); },
+     &model::Timers::Timer_update_meteorv8},
+    {"vesk", [](model::Model& m) { m.vesk.AllVESKfiles1Click(); },
+     &model::Timers::timer_update_vesk_live},
+    {"hrofft", [](model::Model& m) { m.hrofft.HROFFT1Click(); }, &model::Timers::Timer_live_hrofft},
+};
+
+const SourceStart& find_start(const std::string& source) {
+    for (const auto& s : kStarts)
+        if (source == s.source) return s;
+    throw std::runtime_error("unknown live source \"" + source +
+                             "\" (manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft)");
+}
+
+std::filesystem::path usable_path(const std::string& text) {
+    std::error_code ec;
+    const std::filesystem::path path = std::filesystem::absolute(text, ec);
+    if (ec || !std::filesystem::is_regular_file(path, ec))
+        throw std::runtime_error("cannot use " + text + ": not an existing file");
+    return path;
+}
+
+// Start-up and the station check as the window runs them; throws when live mode cannot run.
+void start_up(model::Model& model) {
+    model.shell.FormCreate();
+    if (model.state().program.startup_abandoned)
+        throw std::runtime_error("the working folder's sub-folders cannot be created");
+    model.shell.FormShow();
+    if (model.state().window.timers.no_name_timer.enabled)
+        throw std::runtime_error(
+            "the observer form (" +
+            (model.state().program.working_folder() / "OBSERVER.INI").string() +
+            ") is incomplete: fill it in first");
+    model.timer_fired("timer_go");
+}
+
+void run_live(const LiveArgs& args, const CommonOptions& common) {
+    const SourceStart& start = find_start(args.source);
+    const std::filesystem::path path = usable_path(args.path);
+    std::error_code ec;
+    const std::filesystem::path workdir = std::filesystem::absolute(common.workdir, ec);
+    if (ec || !std::filesystem::is_directory(workdir, ec))
+        throw std::runtime_error("Working folder " + common.workdir + " does not exist");
+    std::optional<std::int64_t> from, to;
+    if (!args.simulate.empty()) {
+        from = parse_moment(args.simulate.at(0));
+        to = parse_moment(args.simulate.at(1));
+        if (*to < *from) throw std::runtime_error("--simulate: TO is before FROM");
+    }
+
+    if (!from) block_stop_signals();
+    model::SystemClock system_clock;
+    SimulatedClock simulated_clock(from.value_or(0));
+    model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : system_clock;
+    PrintingUi ui(clock);
+    NoBrowser browser;
+    model::SystemProcessList processes;
+    model::Model model(model::Ports{clock, ui, browser, processes}, workdir);
+
+    start_up(model);
+    ui.event("start", args.source + " " + path.string() + " version=" + kVersion);
+    start.start(model);
+    model.answer_open_file(path);
+    if (!(model.state().window.timers.*(start.timer)).enabled) {
+        const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
+        throw std::runtime_error("live mode did not start with " + path.string() + why);
+    }
+    if (from) {
+        run_simulated(model, simulated_clock, *to);
+    } else {
+        run_real_time(model);
+    }
+    model.shell.FormClose();
+    ui.event("stop", "");
+}
+
+}  // namespace
+
+void add_live_command(CLI::App& app, CommonOptions& common) {
+    auto args = std::make_shared<LiveArgs>();
+    auto* sub = app.add_subcommand(
+        "live",
+        "Follow a detection program's output live, as the window's Live menu does: the monthly "
+        "count file is refreshed every hour, carried across month ends and reloaded every ten "
+        "minutes. Prints one line per event (YYYY-MM-DD hh:mm:ss EVENT DETAILS); stops on "
+        "SIGINT or SIGTERM");
+    sub->add_option("SOURCE", args->source, "manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft")
+        ->required();
+    sub->add_option(
+           "PATH", args->path,
+           "The file the Live menu's dialog would be answered with (msd: any .hor file "
+           "of the folder; vesk: the monthly count file to follow; hrofft: one HROFFT picture of "
+           "the current month)")
+        ->required();
+    sub->add_option("--simulate", args->simulate,
+                    "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
+                    "as fast as the machine allows")
+        ->expected(2);
+    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
+    sub->callback([args, &common] { run_live(*args, common); });
+}
+
+}  // namespace skyquilt::cli

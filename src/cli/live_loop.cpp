@@ -1,0 +1,76 @@
+// The drivers of a live run without a window.
+#include "cli/live_loop.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "model/scheduler.hpp"
+
+namespace skyquilt::cli {
+
+model::DateTime SimulatedClock::now() const { return model::from_naive_ms(ms_); }
+
+void run_simulated(model::Model& model, SimulatedClock& clock, std::int64_t to_ms,
+                   const std::function<void()>& after_tick) {
+    model::Scheduler scheduler(model);
+    scheduler.sync(clock.ms());
+    for (;;) {
+        const auto due = scheduler.next_due();
+        if (!due || *due > to_ms) break;
+        clock.set(*due);
+        scheduler.fire_due(*due);
+        if (after_tick) after_tick();
+    }
+    clock.set(to_ms);
+}
+
+namespace {
+
+std::int64_t steady_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+sigset_t stop_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+}  // namespace
+
+void block_stop_signals() {
+    const sigset_t set = stop_signals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void run_real_time(model::Model& model, int wake_fd, const std::function<void()>& on_wake) {
+    const sigset_t set = stop_signals();
+    const int signal_fd = signalfd(-1, &set, SFD_CLOEXEC);
+    if (signal_fd < 0) throw std::runtime_error("cannot wait for the stop signals");
+    model::Scheduler scheduler(model);
+    for (;;) {
+        std::int64_t now = steady_ms();
+        scheduler.sync(now);
+        const auto due = scheduler.next_due();
+        // With no timer running, the loop still wakes now and then and waits for a stop.
+        const std::int64_t wait = due ? std::max<std::int64_t>(0, *due - now) : 1000;
+        pollfd fds[2] = {{signal_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, static_cast<int>(wait));
+        if (ready > 0 && (fds[0].revents & POLLIN)) break;
+        if (ready > 0 && wake_fd >= 0 && (fds[1].revents & POLLIN) && on_wake) on_wake();
+        now = steady_ms();
+        while (scheduler.fire_due(now)) now = steady_ms();
+    }
+    close(signal_fd);
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,253 @@
+// HROFFT live mode: following HROFFT's ten-minute pictures.
+#include "model/hrofft_live.hpp"
+
+#include <cctype>
+#include <system_error>
+
+#include "core/app/calendar.hpp"
+#include "core/hrofft/level_files.hpp"
+#include "core/hrofft/month_run.hpp"
+#include "core/hrofft/picture_name.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+constexpr Rgb kGrey{128, 128, 128};
+constexpr Rgb kRed{255, 0, 0};
+// The clock is set back by 0.0065 day (9.36 minutes), so that a picture is looked for once
+// HROFFT has had time to write it.
+constexpr double kShiftDays = 0.0065;
+
+bool two_digits_at(std::string_view path, int k) {
+    const std::string_view f = hrofft::field_from_end(path, k);
+    return f.size() == 2 && std::isdigit(static_cast<unsigned char>(f[0])) &&
+           std::isdigit(static_cast<unsigned char>(f[1]));
+}
+
+bool is_file(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> find_picture(const std::string& expected) {
+    if (is_file(expected)) return std::filesystem::path(expected);
+    if (expected.size() < 4) return std::nullopt;
+    // A case-sensitive disk: ".PNG" in any letter case.
+    std::string name = expected;
+    const std::size_t at = name.size() - 3;
+    for (int variant = 0; variant < 8; ++variant) {
+        for (int i = 0; i < 3; ++i) {
+            const char c = "png"[i];
+            name[at + i] = (variant >> i) & 1 ? c : static_cast<char>(std::toupper(c));
+        }
+        if (is_file(name)) return std::filesystem::path(name);
+    }
+    return std::nullopt;
+}
+
+// ---- Start ----------------------------------------------------------------------------
+
+void HrofftLive::HROFFT1Click() {
+    handle([&] {
+        if (!model().shell.is_process_running("HROFFT100f.exe"))
+            inform("Run HROFFT before !\r\n\r\nsee in hrofft subdir");
+        model().shell.refresh_os_name();
+        read_clock();
+        model().live.name_month_files();
+        const auto& d = program().date;
+        const std::string pattern = "*" + d.year2_text + d.month_text + "*.PNG";
+        OpenFileRequest request{OpenDialog::Openpng, "HROFFT pictures (" + pattern + ")", pattern,
+                                program().settings.source_folder};
+        model().request_open_file(request, [this](const auto& chosen) { start_chosen(chosen); });
+    });
+}
+
+void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen) {
+    if (chosen) {
+        // A name without the picture's hour and minute cannot be followed: nothing starts.
+        const std::string path = chosen->string();
+        if (!two_digits_at(path, 5) || !two_digits_at(path, 7)) {
+            handle([&] {
+                report_error("\"" + chosen->filename().string() +
+                             "\" is not an HROFFT picture name: its hour and minute are not "
+                             "digits (expected a name ending in YYMMDDhhmm.PNG)");
+            });
+            return;
+        }
+        handle([&] { begin_live(*chosen); });
+    }
+    handle([&] {
+        model().chart.save_jpg_ftpClick();
+        window().processbar.position = 0;
+        model().shell.show_page(Page::skyquilt);
+        window().timers.Timer_live_hrofft.enabled = true;
+    });
+}
+
+void HrofftLive::begin_live(const std::filesystem::path& chosen) {
+    auto& live = model().live;
+    auto& settings = program().settings;
+    auto& state = program().live.hrofft;
+    window().processing_panel.visible = true;
+    window().chart.Label11.visible = false;
+    window().chart.ComboBox1.enabled = false;
+    window().chart.ComboBox2.enabled = false;
+    live.show_banner("Live mode HROFFT is Running !");
+    window().processbar.position += 25;
+    model().internet.reset_transfer_counters();
+    live.stop_live_timers();
+    settings.live_source = "HROFFT";
+    program().observer.method = "HROFFT";
+    window().observer.Edit1.text = "HROFFT";
+    settings.source_folder = chosen.parent_path().string();
+    model().month.Button6Click();
+    window().internet.ftp_no_live.visible = false;
+    settings.source_chosen = true;
+    model().shell.save_settings();
+    live.set_selectors_to_date();
+    state.name_prefix = hrofft::name_prefix(chosen.string());
+    state.strip_ticks.clear();
+    window().hrofft.Image2 = Picture{};
+    window().hrofft.Image1.file = working_path("process.png");
+    model().shell.show_page(Page::HROFFT_tab);
+    analyse_picture_month(chosen);
+    window().processbar.position += 25;
+    show_today();
+    model().month.procopenveskfile(live.monthly_file_path());
+    window().chart.veskname.text = program().monthly_file_name;
+    program().month_in_process = program().date.now.month;
+    window().processbar.position += 25;
+}
+
+// ---- Tick -----------------------------------------------------------------------------
+
+void HrofftLive::Timer_live_hrofftTimer() {
+    handle([&] {
+        blink_lamps();
+        read_clock_numbers();
+        const DateTime now = program().date.now;
+        model().live.minute_step(now.minute);
+        if (!expected_name_triggers(now, true)) return;
+        const std::string expected = window().hrofft.Edit_f.text;
+        if (const auto picture = find_picture(expected)) {
+            ui().event("picture", picture->filename().string());
+            process_picture(*picture);
+        }
+    });
+}
+
+void HrofftLive::blink_lamps() {
+    Lamp& led1 = window().hrofft.led1;
+    Lamp& led2 = window().chart.led2;
+    if (led1.fill == kGrey) led1.fill = kRed;
+    if (led2.fill == kGrey) {
+        led2.fill = kRed;
+    } else {
+        if (led1.fill == kRed) led1.fill = kGrey;
+        if (led2.fill == kRed) led2.fill = kGrey;
+    }
+}
+
+bool HrofftLive::expected_name_triggers(const DateTime& now, bool set_names) {
+    auto& state = program().live.hrofft;
+    const double mjd = app::mjd_from_date(now.day, now.month, now.year,
+                                          app::degrees_from_dms(now.hour, now.minute, 0)) -
+                       kShiftDays;
+    int day = 0, month = 0, year = 0, h = 0, m = 0;
+    double hour = 0, seconds = 0;
+    app::date_from_mjd(mjd, day, month, year, hour);
+    app::dms_from_degrees(hour, h, m, seconds);
+    if (set_names) {
+        DateFields& d = program().date;
+        d.day_text = hrofft::two_digits(day);
+        d.month_text = hrofft::two_digits(month);
+        d.year_text = std::to_string(year);
+        d.year2_text = hrofft::two_digits(year % 100);
+        model().live.name_month_files();
+    }
+    int mm = m - 1;
+    if (mm < 0) mm += 60;
+    const std::string expected =
+        hrofft::expected_name(state.name_prefix, {year, month, day, h, mm});
+    window().hrofft.Edit_f.text = expected;
+    if (mm % 10 != 0) return false;
+    if (expected != state.last_expected_name) state.new_name = true;
+    state.last_expected_name = expected;
+    if (!state.new_name) return false;
+    state.new_name = false;
+    return true;
+}
+
+void HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
+    auto& state = program().live.hrofft;
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
+    hrofft::MonthRunRequest request;
+    request.picture = picture;
+    request.data_folder = working_path("data");
+    request.name_for_files = program().observer.name_for_files;
+    request.today = stamp.day;
+    request.day_done = [this](int day) { window().hrofft.pb1.position = day < 30 ? day : 30; };
+    const hrofft::MonthRunResult result = hrofft::Button1Click(request);
+    for (const std::string& problem : result.problems)
+        if (state.reported.insert(problem).second) report_error(problem);
+    state.strip_ticks = result.strip_ticks;
+    const auto written = hrofft::veskbt_hrofftClick(
+        {working_path("data"), working_path("vesk"), stamp.month, stamp.year}, program().observer);
+    ui().event("write", written.monthly_file.string());
+    model().chart.jpg_autoClick();
+    window().hrofft.Image1.file =
+        result.last_picture.empty() ? working_path("no_file.png") : result.last_picture;
+    if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};
+    window().hrofft.pb1.position = 0;
+}
+
+void HrofftLive::process_picture(const std::filesystem::path& picture) {
+    model().live.name_month_files();
+    analyse_picture_month(picture);
+    window().hrofft.Image1.file = picture;
+    show_today();
+    if (program().date.now.month == program().month_in_process) {
+        model().month.procopenveskfile(model().live.monthly_file_path());
+    } else {
+        model().rollover.changment_moisClick();
+        program().month_in_process = program().date.now.month;
+    }
+    window().chart.veskname.text = program().monthly_file_name;
+    model().month.vesk_factoryClick();
+}
+
+// The date texts, the four selectors and the month's names back on today's date.
+void HrofftLive::show_today() {
+    read_clock();
+    model().live.set_selectors_to_date();
+    program().current_month = true;
+    model().live.name_month_files();
+}
+
+// ---- Rollover -------------------------------------------------------------------------
+
+void HrofftLive::last_picture_of_month() {
+    const DateTime now = program().date.now;
+    if (!expected_name_triggers(now, false)) return;
+    const auto picture = find_picture(window().hrofft.Edit_f.text);
+    if (!picture) return;
+    ui().event("picture", picture->filename().string());
+    analyse_picture_month(*picture);
+    window().hrofft.Image1.file = *picture;
+    show_today();
+    if (!window().internet.no_internet.checked) model().live.arm_upload();
+    program().month_in_process = program().date.now.month;
+}
+
+void HrofftLive::write_month_files() {
+    const DateTime now = program().date.now;
+    const auto written = hrofft::veskbt_hrofftClick(
+        {working_path("data"), working_path("vesk"), now.month, now.year}, program().observer);
+    ui().event("write", written.monthly_file.string());
+}
+
+}  // namespace skyquilt::model

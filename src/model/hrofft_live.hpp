@@ -1,0 +1,43 @@
+// HROFFT live mode: the start, the half-second tick that waits for each ten-minute picture,
+// the processing of a new picture (month run, level files, chart, reload or rollover) and the
+// ended month's last picture at a rollover.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "model/subsystem.hpp"
+
+namespace skyquilt::model {
+
+class HrofftLive : public Subsystem {
+  public:
+    explicit HrofftLive(Model& model) : Subsystem(model) {}
+
+    // Live > "HROFFT": asks for one picture of the current month, then starts.
+    void HROFFT1Click();
+    void Timer_live_hrofftTimer();
+
+    // The rollover's first phase: the ended month's last picture, when its name comes up.
+    void last_picture_of_month();
+    // The level files and the monthly count file of the current date fields' month.
+    void write_month_files();
+
+  private:
+    void start_chosen(const std::optional<std::filesystem::path>& chosen);
+    void begin_live(const std::filesystem::path& chosen);
+    void blink_lamps();
+    // The expected picture name from the clock set back by 9.36 minutes; whether its minute
+    // is a ten-minute one whose name is new (the trigger). Sets the shifted date fields.
+    bool expected_name_triggers(const DateTime& now, bool set_names);
+    // The month run over the picture's month, its level files and the chart image.
+    void analyse_picture_month(const std::filesystem::path& picture);
+    void process_picture(const std::filesystem::path& picture);
+    void show_today();
+};
+
+// The picture named `expected` (ending ".PNG") with its extension in any letter case.
+std::optional<std::filesystem::path> find_picture(const std::string& expected);
+
+}  // namespace skyquilt::model

@@ -1,0 +1,70 @@
+// Live mode of the text-file sources (MAnalyzer, Meteor MSD Soft, Spectrum Lab, Meteor v 8):
+// the start operations, the one-second ticks, the hourly refresh, and the pieces every live
+// cycle shares (lamp, minute schedule, timers, menu banner, the month's file names).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/data/month_matrix.hpp"
+#include "core/sources/year_month.hpp"
+#include "model/subsystem.hpp"
+
+namespace skyquilt::model {
+
+enum class TextSource { MAnalyzer, Msd, SpectrumLab, MeteorV8 };
+
+class LiveSources : public Subsystem {
+  public:
+    explicit LiveSources(Model& model) : Subsystem(model) {}
+
+    // The Live sub-menu's entries: each asks for the source's file, then starts.
+    void MAnalyzerfile1Click();
+    void MSD1Click();
+    void SpectrumLab1Click();
+    void Meteorv801Click();
+
+    // The sources' one-second ticks.
+    void timer_update_manalyzerTimer();
+    void Timer_update_msdTimer();
+    void Timer_update_spectrum_labTimer();
+    void Timer_update_meteorv8Timer();
+
+    // Shared by every live cycle.
+    // The lamp led2: grey becomes red, red becomes grey, any other colour stays.
+    void blink_lamp();
+    // At a new clock minute: the minute on ftp_live_bar and, when the minute just ended was
+    // 4, 14, ..., 54 and a connection is configured, the upload armed. Remembers the minute.
+    void minute_step(int minute);
+    // Arms Timer_transfer (an upload run) and says so.
+    void arm_upload();
+    void stop_live_timers();
+    // Enables the timer of the live source named in the settings; none for other names.
+    void enable_live_source_timer();
+    // The menus Live1 and OpenVESKFile1 give way to the banner.
+    void show_banner(const std::string& banner);
+    // The four selectors show the current date fields' month and year.
+    void set_selectors_to_date();
+    // The monthly count file, PNG and JPEG names of the current date fields' month.
+    void name_month_files();
+    std::filesystem::path monthly_file_path();
+    // Reports a failure of a live refresh once; the same failure again stays silent until
+    // a refresh succeeds.
+    void report_once(const std::string& problem);
+
+  private:
+    void start(TextSource source);
+    void start_chosen(TextSource source, const std::optional<std::filesystem::path>& chosen);
+    void begin_live(TextSource source, const std::filesystem::path& chosen);
+    void tick(TextSource source);
+    void ten_minute_reload(int minute);
+    void manalyzer_month_step();
+    void hourly_refresh(TextSource source);
+    void catch_up(TextSource source);
+    // The source's counts of `month` (Meteor v 8: of `day`, over the month's file as written).
+    data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day);
+    void write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,54 @@
+// What the live timers remember between ticks.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace skyquilt::model {
+
+// A file's size and modification time, to tell whether it changed since it was read.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t mtime_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of `file`, or nothing when it cannot be read.
+std::optional<FileStamp> stamp_of(const std::filesystem::path& file);
+
+// HROFFT live mode: the picture names the timer waits for.
+struct HrofftLiveState {
+    std::string name_prefix;         // the picture folder and the first 2 or 4 characters
+    std::string last_expected_name;  // of the previous ten-minute tick
+    bool new_name = false;
+    std::vector<int> strip_ticks;  // the 10 dB strip under the picture (columns lit)
+    // Problems of the month runs already reported: a picture that cannot be read is reported
+    // once, not at every processing.
+    std::set<std::string> reported;
+};
+
+struct LiveState {
+    int last_minute = 0;                   // shared by all live timers and the rollover
+    int last_hour = 0;                     // the upload scheduler's daily hour compares with it
+    std::filesystem::path manalyzer_path;  // the chosen MAnalyzer file, re-read every hour
+    std::string meteorv8_day_key;          // DDMMYYYY of the day last read
+    std::filesystem::path followed_path;   // the monthly count file followed ("VESK FILE")
+
+    // The month (year * 12 + month - 1) and day of the last import, so that the first refresh
+    // of a new month (or, for Meteor v 8, of a new day) reads the ended one a last time.
+    std::optional<int> imported_month;
+    int imported_day = 0;
+    // The last refresh failure reported: the same failure is not reported again each hour.
+    std::string source_problem;
+    // The ten-minute reload: the minute (minutes since 1970) of the last reload and the
+    // reloaded file's stamp; later ticks of that minute reload only when the file changed.
+    std::int64_t reload_minute = -1;
+    std::optional<FileStamp> reload_stamp;
+    HrofftLiveState hrofft;
+};
+
+}  // namespace skyquilt::model

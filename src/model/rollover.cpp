@@ -1,0 +1,71 @@
+// The month rollover, run by the live cycles when the clock's month differs from the month
+// in process.
+#include "model/rollover.hpp"
+
+#include <system_error>
+
+#include "core/data/monthly_file.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+void Rollover::changment_moisClick() {
+    handle([&] {
+        last_picture_of_month();
+        start_new_month();
+    });
+}
+
+// Phase A: the minute on the live bar, and for HROFFT the ended month's last picture.
+void Rollover::last_picture_of_month() {
+    read_clock_numbers();
+    const DateTime now = program().date.now;
+    auto& live = program().live;
+    if (now.minute != live.last_minute) {
+        window().internet.ftp_live_bar.position = now.minute;
+        live.last_minute = now.minute;
+    }
+    if (program().settings.live_source == "HROFFT") model().hrofft.last_picture_of_month();
+}
+
+// Phase B: the new month's names, an empty matrix, the new month's file loaded and the live
+// source's timer running again. The configured daily upload hour is left as it is.
+void Rollover::start_new_month() {
+    auto& live_sources = model().live;
+    read_clock();
+    live_sources.name_month_files();
+    // Every live timer rests while the names change, Meteor v 8's included.
+    live_sources.stop_live_timers();
+    // The live timer runs again whatever happens below, so the next refresh tries again.
+    struct Restart {
+        LiveSources& live;
+        ~Restart() { live.enable_live_source_timer(); }
+    } restart{live_sources};
+    model().month.Button6Click();
+    if (program().settings.live_source == "HROFFT") model().hrofft.write_month_files();
+    window().internet.ftp_no_live.visible = false;
+    program().settings.source_chosen = true;
+    model().shell.save_settings();
+    live_sources.set_selectors_to_date();
+    window().hrofft.Image2 = Picture{};
+    program().current_month = true;
+    live_sources.name_month_files();
+    const auto& d = program().date;
+    ui().event("rollover", d.month_text + "/" + d.year_text);
+    const auto file = live_sources.monthly_file_path();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) {
+        // A month whose file nobody wrote yet starts as an empty month.
+        data::MonthMatrix empty;
+        empty.clear();
+        data::write_monthly_file(file, empty,
+                                 data::heading_abbreviation(d.month_text, d.month_text),
+                                 program().observer);
+        ui().event("write", file.string());
+    }
+    model().month.procopenveskfile(file);
+    window().chart.veskname.text = program().monthly_file_name;
+    program().month_in_process = d.now.month;
+}
+
+}  // namespace skyquilt::model

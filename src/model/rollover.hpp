@@ -1,0 +1,21 @@
+// The month rollover: the ended month's last HROFFT picture, then the new month's names,
+// file and live timer.
+#pragma once
+
+#include "model/subsystem.hpp"
+
+namespace skyquilt::model {
+
+class Rollover : public Subsystem {
+  public:
+    explicit Rollover(Model& model) : Subsystem(model) {}
+
+    // The hidden button's handler: both phases.
+    void changment_moisClick();
+
+  private:
+    void last_picture_of_month();
+    void start_new_month();
+};
+
+}  // namespace skyquilt::model

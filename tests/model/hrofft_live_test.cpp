@@ -1,0 +1,162 @@
+// HROFFT live mode on a fake clock with generated pictures: which tick finds which picture,
+// the name prefixes, and the month end.
+#include <chrono>
+
+#include "core/data/monthly_file.hpp"
+#include "hrofft/test_pictures.hpp"
+#include "model/scheduler.hpp"
+#include "model_fixture.hpp"
+
+namespace skyquilt::model::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return DateTime{static_cast<std::uint16_t>(y),
+                    static_cast<std::uint16_t>(mo),
+                    static_cast<std::uint16_t>(d),
+                    static_cast<std::uint16_t>(h),
+                    static_cast<std::uint16_t>(mi),
+                    static_cast<std::uint16_t>(s),
+                    0};
+}
+
+class HrofftLiveTest : public ModelTest {
+  protected:
+    fs::path pics() const { return dir.path() / "pics"; }
+
+    // A picture written an hour ago, so that the results cache takes it as settled.
+    fs::path put(const std::string& name, std::uint32_t seed = 1) {
+        const fs::path path = pics() / name;
+        skyquilt::testing::write_bytes(
+            path,
+            skyquilt::testing::encode_png(skyquilt::testing::spectrogram_picture(64, 40, seed)));
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        return path;
+    }
+
+    void start_with(const fs::path& chosen) {
+        model->hrofft.HROFFT1Click();
+        model->answer_open_file(chosen);
+    }
+
+    // Fires the due timers in order on the fake clock until `end`; the names of the pictures
+    // processed, in order.
+    std::vector<std::string> run_until(const DateTime& end) {
+        const auto before = ui.events.size();
+        Scheduler scheduler(*model);
+        scheduler.sync(naive_ms(clock.time));
+        for (;;) {
+            const auto due = scheduler.next_due();
+            if (!due || *due > naive_ms(end)) break;
+            clock.time = from_naive_ms(*due);
+            scheduler.fire_due(*due);
+        }
+        clock.time = end;
+        std::vector<std::string> pictures;
+        for (auto i = before; i < ui.events.size(); ++i)
+            if (ui.events[i].rfind("picture ", 0) == 0) pictures.push_back(ui.events[i].substr(8));
+        return pictures;
+    }
+};
+
+TEST_F(HrofftLiveTest, start_analyses_the_month_and_runs_the_timer) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    put("ab2607141400.PNG");
+    const fs::path chosen = put("ab2607141410.PNG");
+    model->hrofft.HROFFT1Click();
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(ui.requests[0].dialog, OpenDialog::Openpng);
+    EXPECT_EQ(ui.requests[0].filter_pattern, "*2607*.PNG");
+    EXPECT_EQ(ui.count("Run HROFFT before !\r\n\r\nsee in hrofft subdir"), 1u);
+    model->answer_open_file(chosen);
+
+    EXPECT_TRUE(win().timers.Timer_live_hrofft.enabled);
+    EXPECT_EQ(win().menu.LiveMode.text, "Live mode HROFFT is Running !");
+    EXPECT_EQ(prog().settings.live_source, "HROFFT");
+    EXPECT_EQ(prog().settings.source_folder, pics().string());
+    EXPECT_EQ(prog().month_in_process, 7);
+    EXPECT_EQ(win().page, Page::skyquilt);
+    EXPECT_TRUE(fs::exists(dir.path() / "data" / "Dupont_jul142026.dat"));
+    EXPECT_TRUE(fs::exists(dir.path() / "vesk" / "Dupont_072026vesk_10db.TXT"));
+    EXPECT_TRUE(fs::exists(dir.path() / "vesk" / "Dupont_072026vesk.TXT"));
+}
+
+TEST_F(HrofftLiveTest, each_picture_is_found_nine_to_eleven_minutes_after_its_stamp) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    const fs::path chosen = put("ab2607141500.PNG");
+    start_with(chosen);
+    put("ab2607141600.PNG");
+    put("ab2607141610.PNG");
+    // hh:09 and hh:10 name minutes 58 and 59: never a trigger.
+    EXPECT_TRUE(run_until(at(2026, 7, 14, 16, 10, 59)).empty());
+    EXPECT_EQ(win().hrofft.Edit_f.text, (pics() / "ab2607141659.PNG").string());
+    // hh:11 names hh:00.
+    EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)), std::vector<std::string>{"ab2607141600.PNG"});
+    // Once per name, however many ticks show it.
+    EXPECT_TRUE(run_until(at(2026, 7, 14, 16, 20, 59)).empty());
+    EXPECT_EQ(run_until(at(2026, 7, 14, 16, 21, 1)), std::vector<std::string>{"ab2607141610.PNG"});
+    EXPECT_EQ(win().hrofft.Image1.file, pics() / "ab2607141610.PNG");
+}
+
+TEST_F(HrofftLiveTest, four_character_prefixes_keep_the_four_digit_year) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    start_with(put("ab202607141500.PNG"));
+    EXPECT_EQ(prog().live.hrofft.name_prefix, (pics() / "ab20").string());
+    put("ab202607141600.PNG");
+    EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)),
+              std::vector<std::string>{"ab202607141600.PNG"});
+}
+
+TEST_F(HrofftLiveTest, a_lower_case_extension_is_found) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    start_with(put("ab2607141500.PNG"));
+    put("ab2607141600.png");
+    EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)), std::vector<std::string>{"ab2607141600.png"});
+}
+
+TEST_F(HrofftLiveTest, a_name_without_hour_and_minute_starts_nothing) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    const auto settings_before = read_lines("COLOR.INI");
+    start_with(put("ab26071415xx.PNG"));
+    EXPECT_FALSE(win().timers.Timer_live_hrofft.enabled);
+    EXPECT_TRUE(win().menu.Live1.present);
+    EXPECT_EQ(read_lines("COLOR.INI"), settings_before);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().text.find("ab26071415xx.PNG"), std::string::npos);
+}
+
+TEST_F(HrofftLiveTest, the_months_last_picture_is_processed_next_day_and_the_month_rolls_over) {
+    clock.time = at(2026, 7, 31, 23, 30);
+    start_complete();
+    start_with(put("ab2607312320.PNG", 1));
+    put("ab2607312340.PNG", 2);
+    put("ab2607312350.PNG", 3);
+    const auto processed = run_until(at(2026, 8, 1, 0, 12));
+    // The chosen picture was analysed at the start; the tick of its name processes it too.
+    EXPECT_EQ(processed, (std::vector<std::string>{"ab2607312320.PNG", "ab2607312340.PNG",
+                                                   "ab2607312350.PNG"}));
+    EXPECT_EQ(ui.count_events("rollover 08/2026"), 1u);
+    // The ended month's files hold the last picture: its day file and 10 dB level file.
+    const auto july_10db = read_lines("vesk/Dupont_072026vesk_10db.TXT");
+    ASSERT_GE(july_10db.size(), 32u);
+    EXPECT_NE(july_10db[31].substr(july_10db[31].size() - 5), "??? |") << july_10db[31];
+    EXPECT_TRUE(fs::exists(dir.path() / "vesk" / "Dupont_082026vesk.TXT"));
+    EXPECT_TRUE(win().timers.Timer_live_hrofft.enabled);
+    EXPECT_EQ(prog().month_in_process, 8);
+    EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
+    // The new month holds nothing of July.
+    data::MonthMatrix august;
+    august.clear();
+    data::read_monthly_file(dir.path() / "vesk" / "Dupont_082026vesk.TXT", august);
+    EXPECT_EQ(august.at(31, 23), -1);
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing

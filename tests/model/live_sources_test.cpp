@@ -1,0 +1,346 @@
+// Live mode of the text sources on a fake clock: starts, ticks, hourly refreshes, the upload
+// trigger, month ends and the failures a station meets.
+#include <fstream>
+
+#include "core/data/monthly_file.hpp"
+#include "model/scheduler.hpp"
+#include "model_fixture.hpp"
+
+namespace skyquilt::model::testing {
+namespace {
+
+DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return DateTime{static_cast<std::uint16_t>(y),
+                    static_cast<std::uint16_t>(mo),
+                    static_cast<std::uint16_t>(d),
+                    static_cast<std::uint16_t>(h),
+                    static_cast<std::uint16_t>(mi),
+                    static_cast<std::uint16_t>(s),
+                    0};
+}
+
+class LiveTest : public ModelTest {
+  protected:
+    std::filesystem::path src() const { return dir.path() / "src"; }
+
+    // A Meteor MSD Soft daily file: hour h holds `base + h`, for `hours` hours.
+    void write_hor(int day, int month, int year2, int hours, int base) {
+        std::vector<std::string> lines;
+        for (int h = 0; h < hours; ++h) lines.push_back("x | " + std::to_string(base + h));
+        write_lines("src/" + std::to_string(day) + "-" + std::to_string(month) + "-" +
+                        std::to_string(year2) + ".hor",
+                    lines);
+    }
+    // A Spectrum Lab or MAnalyzer line file: "YYYYMMDDhh,count" lines.
+    void write_dated(const std::string& name, const std::vector<std::string>& lines) {
+        write_lines("src/" + name, lines);
+    }
+
+    // Starts at the fake clock's time: the dialog answered with `chosen`.
+    void start_source(void (LiveSources::*op)(), const std::filesystem::path& chosen) {
+        (model->live.*op)();
+        model->answer_open_file(chosen);
+    }
+
+    // Fires the due timers in order, on the fake clock, until `end`.
+    void run_until(const DateTime& end) {
+        Scheduler scheduler(*model);
+        scheduler.sync(naive_ms(clock.time));
+        for (;;) {
+            const auto due = scheduler.next_due();
+            if (!due || *due > naive_ms(end)) break;
+            clock.time = from_naive_ms(*due);
+            scheduler.fire_due(*due);
+        }
+        clock.time = end;
+    }
+
+    data::MonthMatrix month_file(const std::string& mmyyyy) const {
+        data::MonthMatrix m;
+        m.clear();
+        data::read_monthly_file(dir.path() / "vesk" / ("Dupont_" + mmyyyy + "vesk.TXT"), m);
+        return m;
+    }
+    bool month_file_exists(const std::string& mmyyyy) const {
+        return std::filesystem::exists(dir.path() / "vesk" / ("Dupont_" + mmyyyy + "vesk.TXT"));
+    }
+    int live_timers_running() const {
+        const auto& t = win().timers;
+        return t.timer_update_vesk_live.enabled + t.timer_update_manalyzer.enabled +
+               t.Timer_update_msd.enabled + t.Timer_update_spectrum_lab.enabled +
+               t.Timer_update_meteorv8.enabled + t.Timer_live_hrofft.enabled;
+    }
+};
+
+TEST_F(LiveTest, msd_start_asks_for_the_months_files_then_imports_writes_and_runs) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_hor(14, 7, 26, 15, 10);
+    model->live.MSD1Click();
+    ASSERT_EQ(ui.requests.size(), 1u);
+    EXPECT_EQ(ui.requests[0].filter_text, ".hor files (*-7-26.hor)");
+    EXPECT_EQ(ui.requests[0].filter_pattern, "*-7-26.hor");
+    model->answer_open_file(src() / "14-7-26.hor");
+
+    EXPECT_TRUE(win().timers.Timer_update_msd.enabled);
+    EXPECT_EQ(live_timers_running(), 1);
+    EXPECT_FALSE(win().menu.Live1.present);
+    EXPECT_FALSE(win().menu.OpenVESKFile1.present);
+    EXPECT_TRUE(win().menu.esp.present);
+    EXPECT_EQ(win().menu.LiveMode.text, "Live mode Meteor MSD Soft is Running !");
+    EXPECT_EQ(win().page, Page::skyquilt);
+    EXPECT_EQ(prog().settings.live_source, "MSD");
+    EXPECT_EQ(prog().settings.source_folder, src().string());
+    EXPECT_EQ(win().observer.Edit1.text, "MSD");
+    EXPECT_EQ(month_file("072026").at(14, 3), 13);
+    EXPECT_EQ(month_file("072026").at(14, 15), -1);
+    EXPECT_EQ(prog().matrix.at(14, 14), 24);
+}
+
+TEST_F(LiveTest, a_cancelled_dialog_leaves_the_running_source_alone) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_lines("src/14072026.sta", {"15;3"});
+    start_source(&LiveSources::Meteorv801Click, src() / "14072026.sta");
+    ASSERT_TRUE(win().timers.Timer_update_meteorv8.enabled);
+    EXPECT_TRUE(win().menu.Live1.present);  // Meteor v 8 keeps the menus
+
+    model->live.MSD1Click();
+    model->answer_open_file(std::nullopt);
+    EXPECT_TRUE(win().timers.Timer_update_meteorv8.enabled);
+    EXPECT_EQ(prog().settings.live_source, "Meteor v 8");
+    EXPECT_EQ(win().page, Page::skyquilt);
+
+    // Starting another source stops Meteor v 8: one live timer at a time.
+    write_hor(14, 7, 26, 2, 1);
+    start_source(&LiveSources::MSD1Click, src() / "14-7-26.hor");
+    EXPECT_FALSE(win().timers.Timer_update_meteorv8.enabled);
+    EXPECT_EQ(live_timers_running(), 1);
+}
+
+TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_the_first_one_runs_the_rollover) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_hor(14, 7, 26, 15, 10);
+    start_source(&LiveSources::MSD1Click, src() / "14-7-26.hor");
+    const auto writes_after_start = ui.count_events("write");
+
+    write_hor(14, 7, 26, 16, 10);  // the detection program adds hour 15
+    run_until(at(2026, 7, 14, 16, 0, 5));
+    EXPECT_EQ(month_file("072026").at(14, 15), 25);
+    EXPECT_EQ(ui.count_events("write"), writes_after_start + 1);
+    // The month in process was not set by the start: the first refresh runs the rollover.
+    EXPECT_EQ(ui.count_events("rollover 07/2026"), 1u);
+    EXPECT_TRUE(win().timers.Timer_update_msd.enabled);
+
+    run_until(at(2026, 7, 14, 16, 59, 59));
+    EXPECT_EQ(ui.count_events("write"), writes_after_start + 1);
+    EXPECT_EQ(ui.count_events("rollover"), 1u);
+    run_until(at(2026, 7, 14, 17, 0, 1));
+    EXPECT_EQ(ui.count_events("write"), writes_after_start + 2);
+    EXPECT_EQ(ui.count_events("rollover"), 1u);
+}
+
+TEST_F(LiveTest, the_ten_minute_reload_runs_once_unless_the_file_changes) {
+    clock.time = at(2026, 7, 14, 15, 8);
+    start_complete();
+    write_hor(14, 7, 26, 15, 10);
+    start_source(&LiveSources::MSD1Click, src() / "14-7-26.hor");
+    const auto loads = ui.count_events("load");
+    run_until(at(2026, 7, 14, 15, 10, 30));
+    EXPECT_EQ(ui.count_events("load"), loads + 1);
+    // Another program rewrites the month's file during the minute: it is shown.
+    data::MonthMatrix m = month_file("072026");
+    m.at(14, 15) = 999;
+    app::Observer o = prog().observer;
+    data::write_monthly_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT", m, "jul", o);
+    run_until(at(2026, 7, 14, 15, 10, 59));
+    EXPECT_EQ(ui.count_events("load"), loads + 2);
+    EXPECT_EQ(prog().matrix.at(14, 15), 999);
+    run_until(at(2026, 7, 14, 15, 19, 59));
+    EXPECT_EQ(ui.count_events("load"), loads + 2);
+}
+
+struct UploadCase {
+    const char* name;
+    bool connection;
+    int from_minute;
+    int to_minute;  // the clock jumps here from from_minute
+    bool armed;
+};
+
+class LiveUploadTest : public LiveTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(LiveUploadTest, the_upload_is_armed_on_the_minute_just_ended) {
+    const UploadCase c = GetParam();
+    clock.time = at(2026, 7, 14, 15, c.from_minute, 30);
+    start_complete();
+    if (c.connection) model->internet.ftp_dslClick();
+    write_hor(14, 7, 26, 3, 1);
+    start_source(&LiveSources::MSD1Click, src() / "14-7-26.hor");
+    model->timer_fired("Timer_update_msd");  // remembers from_minute
+    clock.time = at(2026, 7, 14, 15, c.to_minute, 1);
+    model->timer_fired("Timer_update_msd");
+    EXPECT_EQ(win().timers.Timer_transfer.enabled, c.armed);
+    EXPECT_EQ(ui.count_events("upload-armed"), c.armed ? 1u : 0u);
+    EXPECT_EQ(win().internet.ftp_live_bar.position, c.to_minute);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiveUploadTest,
+                         ::testing::Values(UploadCase{"minute_4_ended", true, 4, 5, true},
+                                           UploadCase{"minute_54_ended", true, 54, 55, true},
+                                           UploadCase{"clock_jumped_over_4", true, 3, 5, false},
+                                           UploadCase{"minute_5_ended", true, 5, 6, false},
+                                           UploadCase{"no_internet_connection", false, 4, 5,
+                                                      false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveTest, msd_month_end_keeps_the_last_hour_and_starts_the_new_month) {
+    clock.time = at(2026, 7, 31, 22, 30);
+    start_complete();
+    write_hor(31, 7, 26, 23, 100);
+    start_source(&LiveSources::MSD1Click, src() / "31-7-26.hor");
+    run_until(at(2026, 7, 31, 23, 50));
+    write_hor(31, 7, 26, 24, 100);  // hour 23 logged after the 23:00 refresh
+    write_hor(1, 8, 26, 1, 7);
+    run_until(at(2026, 8, 1, 0, 20));
+
+    EXPECT_EQ(month_file("072026").at(31, 23), 123);
+    EXPECT_EQ(month_file("072026").at(31, 22), 122);
+    EXPECT_EQ(month_file("082026").at(1, 0), 7);
+    EXPECT_EQ(month_file("082026").at(31, 22), -1);  // nothing of July in August
+    EXPECT_EQ(ui.count_events("rollover 08/2026"), 1u);
+    EXPECT_TRUE(win().timers.Timer_update_msd.enabled);
+    EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
+    EXPECT_EQ(prog().matrix.at(1, 0), 7);
+    EXPECT_EQ(prog().matrix.at(31, 22), -1);
+}
+
+TEST_F(LiveTest, meteorv8_keeps_running_and_each_day_gets_its_last_hour) {
+    clock.time = at(2026, 7, 31, 22, 30);
+    start_complete();
+    write_lines("src/31072026.sta", {"21;5", "22;6"});
+    start_source(&LiveSources::Meteorv801Click, src() / "31072026.sta");
+    run_until(at(2026, 7, 31, 23, 30));
+    write_lines("src/31072026.sta", {"21;5", "22;6", "23;9"});
+    write_lines("src/01082026.sta", {"00;4"});
+    run_until(at(2026, 8, 1, 1, 30));
+
+    EXPECT_TRUE(win().timers.Timer_update_meteorv8.enabled);
+    EXPECT_EQ(month_file("072026").at(31, 23), 9);
+    EXPECT_EQ(month_file("072026").at(31, 21), 5);
+    EXPECT_EQ(month_file("082026").at(1, 0), 4);
+    EXPECT_EQ(month_file("082026").at(31, 21), -1);
+}
+
+TEST_F(LiveTest, meteorv8_start_keeps_the_days_already_in_the_months_file) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    data::MonthMatrix earlier;
+    earlier.clear();
+    earlier.at(3, 5) = 77;
+    app::Observer o = prog().observer;
+    data::write_monthly_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT", earlier, "jul", o);
+    write_lines("src/14072026.sta", {"15;3"});
+    start_source(&LiveSources::Meteorv801Click, src() / "14072026.sta");
+    EXPECT_EQ(month_file("072026").at(3, 5), 77);
+    EXPECT_EQ(month_file("072026").at(14, 15), 3);
+}
+
+TEST_F(LiveTest, a_missing_source_file_is_reported_once_and_nothing_is_written) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_dated("VESK-202607.dat", {"2026071415,12"});
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    ASSERT_EQ(month_file("072026").at(14, 15), 12);
+    const auto before = read_lines("vesk/Dupont_072026vesk.TXT");
+    std::filesystem::remove(src() / "VESK-202607.dat");
+    const auto messages = ui.messages.size();
+    run_until(at(2026, 7, 14, 18, 30));
+    EXPECT_EQ(ui.messages.size(), messages + 1);
+    EXPECT_EQ(read_lines("vesk/Dupont_072026vesk.TXT"), before);
+    EXPECT_TRUE(win().timers.Timer_update_spectrum_lab.enabled);
+
+    write_dated("VESK-202607.dat", {"2026071415,12", "2026071418,4"});
+    run_until(at(2026, 7, 14, 19, 0, 2));
+    EXPECT_EQ(month_file("072026").at(14, 18), 4);
+}
+
+TEST_F(LiveTest, manalyzer_month_step_keeps_the_ended_months_counts) {
+    clock.time = at(2026, 7, 31, 23, 30);
+    start_complete();
+    write_dated("mh.DAT", {"2026073122,8"});
+    start_source(&LiveSources::MAnalyzerfile1Click, src() / "mh.DAT");
+    EXPECT_EQ(prog().month_in_process, 7);
+    write_dated("mh.DAT", {"2026073122,8", "2026073123,9", "2026080100,3"});
+    run_until(at(2026, 8, 1, 0, 30));
+
+    EXPECT_EQ(month_file("072026").at(31, 23), 9);
+    EXPECT_EQ(month_file("072026").at(31, 22), 8);
+    EXPECT_EQ(month_file("082026").at(1, 0), 3);
+    EXPECT_EQ(month_file("082026").at(31, 22), -1);
+    EXPECT_EQ(ui.count_events("rollover"), 0u);
+    EXPECT_EQ(prog().month_in_process, 8);
+    EXPECT_TRUE(win().timers.timer_update_manalyzer.enabled);
+}
+
+TEST_F(LiveTest, following_a_monthly_file_of_an_earlier_month_runs_no_timer) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    data::MonthMatrix m;
+    m.clear();
+    m.at(2, 2) = 5;
+    app::Observer o = prog().observer;
+    std::filesystem::create_directories(dir.path() / "old");
+    data::write_monthly_file(dir.path() / "old" / "Dupont_062026vesk.TXT", m, "jun", o);
+    model->vesk.AllVESKfiles1Click();
+    model->answer_open_file(dir.path() / "old" / "Dupont_062026vesk.TXT");
+    EXPECT_EQ(prog().matrix.at(2, 2), 5);
+    EXPECT_EQ(win().menu.LiveMode.text, "Live mode VESK is Running !");
+    EXPECT_EQ(live_timers_running(), 0);
+}
+
+TEST_F(LiveTest, the_followed_file_becomes_the_programs_own_at_a_ten_minute_tick) {
+    clock.time = at(2026, 7, 14, 15, 25);
+    start_complete();
+    data::MonthMatrix outside;
+    outside.clear();
+    outside.at(14, 1) = 11;
+    app::Observer o = prog().observer;
+    std::filesystem::create_directories(dir.path() / "elsewhere");
+    data::write_monthly_file(dir.path() / "elsewhere" / "Dupont_072026vesk.TXT", outside, "jul", o);
+    data::MonthMatrix own;
+    own.clear();
+    own.at(14, 1) = 22;
+    data::write_monthly_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT", own, "jul", o);
+    model->vesk.AllVESKfiles1Click();
+    model->answer_open_file(dir.path() / "elsewhere" / "Dupont_072026vesk.TXT");
+    ASSERT_TRUE(win().timers.timer_update_vesk_live.enabled);
+    run_until(at(2026, 7, 14, 15, 27));
+    EXPECT_EQ(prog().matrix.at(14, 1), 11);
+    run_until(at(2026, 7, 14, 15, 31));
+    EXPECT_EQ(prog().matrix.at(14, 1), 22);
+    EXPECT_EQ(prog().live.followed_path, dir.path() / "vesk" / "Dupont_072026vesk.TXT");
+    EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);  // after the first rollover
+}
+
+TEST_F(LiveTest, rollover_writes_an_empty_new_month_when_its_file_is_missing) {
+    clock.time = at(2026, 7, 31, 23, 55);
+    start_complete();
+    data::MonthMatrix m;
+    m.clear();
+    m.at(31, 23) = 4;
+    app::Observer o = prog().observer;
+    data::write_monthly_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT", m, "jul", o);
+    model->vesk.AllVESKfiles1Click();
+    model->answer_open_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT");
+    run_until(at(2026, 8, 1, 0, 0, 30));
+    EXPECT_TRUE(month_file_exists("082026"));
+    EXPECT_EQ(month_file("082026").at(1, 0), -1);
+    EXPECT_EQ(month_file("072026").at(31, 23), 4);
+    EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);
+    EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing
