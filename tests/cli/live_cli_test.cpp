@@ -137,8 +137,9 @@ TEST_P(LiveCli, a_month_end_gives_both_months_what_import_gives) {
     EXPECT_NE(run.out.find("2026-12-31 20:00:00 start " + std::string(c.source)), std::string::npos)
         << run.out;
     // MAnalyzer changes month by its own step, without the rollover.
-    if (std::string(c.source) != "manalyzer")
+    if (std::string(c.source) != "manalyzer") {
         EXPECT_NE(run.out.find("rollover 01/2027"), std::string::npos) << run.out;
+    }
     EXPECT_NE(run.out.find("2027-01-01 03:30:00 stop"), std::string::npos) << run.out;
 
     for (auto args : c.imports) {
