@@ -107,7 +107,7 @@ const SourceStart& find_start(const std::string& source) {
 
 std::filesystem::path usable_path(const std::string& text) {
     std::error_code ec;
-    const std::filesystem::path path = std::filesystem::absolute(text, ec);
+    const std::filesystem::path path = std::filesystem::absolute(text, ec).lexically_normal();
     if (ec || !std::filesystem::is_regular_file(path, ec))
         throw std::runtime_error("cannot use " + text + ": not an existing file");
     return path;
@@ -131,7 +131,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     const SourceStart& start = find_start(args.source);
     const std::filesystem::path path = usable_path(args.path);
     std::error_code ec;
-    const std::filesystem::path workdir = std::filesystem::absolute(common.workdir, ec);
+    const std::filesystem::path workdir =
+        std::filesystem::absolute(common.workdir, ec).lexically_normal();
     if (ec || !std::filesystem::is_directory(workdir, ec))
         throw std::runtime_error("Working folder " + common.workdir + " does not exist");
     std::optional<std::int64_t> from, to;
