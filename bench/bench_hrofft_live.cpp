@@ -40,10 +40,16 @@ struct PictureFolder {
     static std::string name(int day, int hour, int minute) {
         return "ab2612" + two(day) + two(hour) + two(minute) + ".PNG";
     }
-    fs::path put(int day, int hour, int minute) const {
+    // A month's pictures share kDistinct files (hard links); a picture that arrives later is
+    // a file of its own, as HROFFT writes it, so that its arrival changes no other picture.
+    fs::path put(int day, int hour, int minute, bool own_file = false) const {
         const fs::path path = pics / name(day, hour, minute);
         const int n = (day * 144 + hour * 6 + minute / 10) % kDistinct;
-        fs::create_hard_link(sources[std::size_t(n)], path);
+        if (own_file) {
+            fs::copy_file(sources[std::size_t(n)], path);
+        } else {
+            fs::create_hard_link(sources[std::size_t(n)], path);
+        }
         // Settled, so that the results cache keeps it.
         fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
         return path;
@@ -76,7 +82,7 @@ void BM_NewPictureAtMonthEnd(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         minutes += 10;
-        folder.put(31, minutes / 60, minutes % 60);
+        folder.put(31, minutes / 60, minutes % 60, true);
         const int tick = minutes + 11;
         station.clock.ms = at(2026, 12, 31, tick / 60, tick % 60);
         state.ResumeTiming();
@@ -120,7 +126,7 @@ BENCHMARK(BM_Parts_WarmMonthRun_and_LevelFiles)->Unit(benchmark::kMillisecond)->
 void BM_OnePictureAnalysis(benchmark::State& state) {
     Station station("hrofft-one");
     PictureFolder folder(station.root);
-    const fs::path picture = folder.put(31, 23, 50);
+    const fs::path picture = folder.put(31, 23, 50, true);
     hrofft::PictureReader reader;
     for (auto _ : state)
         benchmark::DoNotOptimize(hrofft::analyse_rows(reader.read(picture)).results);

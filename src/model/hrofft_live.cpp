@@ -198,7 +198,7 @@ void HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     const auto written = hrofft::veskbt_hrofftClick(
         {working_path("data"), working_path("vesk"), stamp.month, stamp.year}, program().observer);
     ui().event("write", written.monthly_file.string());
-    model().chart.jpg_autoClick();
+    // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1.file =
         result.last_picture.empty() ? working_path("no_file.png") : result.last_picture;
     if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};

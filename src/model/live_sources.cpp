@@ -11,7 +11,6 @@
 #include "core/sources/msd_importer.hpp"
 #include "core/sources/spectrum_lab_importer.hpp"
 #include "model/model.hpp"
-#include "model/platform.hpp"
 #include "model/scheduler.hpp"
 
 namespace skyquilt::model {
