@@ -129,13 +129,18 @@ void bind(QWidget* widget, const model::Picture& p) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label) return;
     const QString file = QString::fromStdString(p.file.string());
-    if (label->property("bound_file").toString() == file && !label->pixmap().isNull()) return;
-    label->setProperty("bound_file", file);
+    QString key = file;
+    for (int column : p.red_columns) key += QLatin1Char(' ') + QString::number(column);
+    if (label->property("bound_file").toString() == key && !label->pixmap().isNull()) return;
+    label->setProperty("bound_file", key);
     QImage image;
     if (!file.isEmpty()) image.load(file);
     if (image.isNull()) {
         image = QImage(label->size(), QImage::Format_RGB888);
         image.fill(Qt::black);
+        for (int column : p.red_columns)
+            if (column >= 0 && column < image.width())
+                for (int y = 0; y < image.height(); ++y) image.setPixelColor(column, y, Qt::red);
     }
     label->setPixmap(QPixmap::fromImage(image));
 }

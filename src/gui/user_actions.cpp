@@ -135,6 +135,7 @@ void TPagesDlg::menu_chosen(const QString& name) {
         {QStringLiteral("AllVESKfiles1"), [this] { model_->vesk.AllVESKfiles1Click(); }},
         {QStringLiteral("MAnalyzerfile1"), [this] { model_->live.MAnalyzerfile1Click(); }},
         {QStringLiteral("MSD1"), [this] { model_->live.MSD1Click(); }},
+        {QStringLiteral("HROFFT1"), [this] { model_->hrofft.HROFFT1Click(); }},
         {QStringLiteral("SpectrumLab1"), [this] { model_->live.SpectrumLab1Click(); }},
         {QStringLiteral("Meteorv801"), [this] { model_->live.Meteorv801Click(); }},
         {QStringLiteral("About1"), [&] { links.About1Click(); }},

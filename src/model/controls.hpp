@@ -74,9 +74,11 @@ struct Lamp {
     bool operator==(const Lamp&) const = default;
 };
 
-// A picture loaded from a file; an empty path shows the picture filled black.
+// A picture loaded from a file; an empty path shows the picture filled black, with a red
+// column at each of `red_columns` (the 10 dB strip under an HROFFT picture).
 struct Picture {
     std::filesystem::path file;
+    std::vector<int> red_columns;
     bool operator==(const Picture&) const = default;
 };
 

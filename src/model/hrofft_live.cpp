@@ -110,7 +110,6 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     model().shell.save_settings();
     live.set_selectors_to_date();
     state.name_prefix = hrofft::name_prefix(chosen.string());
-    state.strip_ticks.clear();
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1.file = working_path("process.png");
     model().shell.show_page(Page::HROFFT_tab);
@@ -194,7 +193,7 @@ void HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     const hrofft::MonthRunResult result = hrofft::Button1Click(request);
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
-    state.strip_ticks = result.strip_ticks;
+    window().hrofft.Image2 = Picture{{}, result.strip_ticks};
     const auto written = hrofft::veskbt_hrofftClick(
         {working_path("data"), working_path("vesk"), stamp.month, stamp.year}, program().observer);
     ui().event("write", written.monthly_file.string());

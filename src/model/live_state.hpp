@@ -25,7 +25,6 @@ struct HrofftLiveState {
     std::string name_prefix;         // the picture folder and the first 2 or 4 characters
     std::string last_expected_name;  // of the previous ten-minute tick
     bool new_name = false;
-    std::vector<int> strip_ticks;  // the 10 dB strip under the picture (columns lit)
     // Problems of the month runs already reported: a picture that cannot be read is reported
     // once, not at every processing.
     std::set<std::string> reported;

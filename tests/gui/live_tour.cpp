@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     child<QAction>(window, item.toLatin1().constData())->trigger();
     QTest::qWait(500);
     shot(item + QStringLiteral("_1_dialog"));
-    close_message_boxes();
+    close_message_boxes();  // "Run HROFFT before !" comes before the dialog
+    QTest::qWait(500);
     QFileDialog* dialog = window.findChild<QFileDialog*>(QStringLiteral("dialogopen"));
     if (!dialog || !dialog->isVisible())
         dialog = window.findChild<QFileDialog*>(QStringLiteral("Openpng"));
