@@ -2,6 +2,7 @@
 // simulated one, with one line on stdout per event.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "core/version.hpp"
+#include "model/computer_clock.hpp"
 #include "model/model.hpp"
 #include "model/platform.hpp"
 #include "model/scheduler.hpp"
@@ -23,12 +25,15 @@ struct LiveArgs {
     std::string source;
     std::string path;
     std::vector<std::string> simulate;  // FROM TO
+    bool utc = false;
+    bool local = false;
 };
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
 class PrintingUi : public model::Ui {
   public:
-    explicit PrintingUi(const model::Clock& clock) : clock_(clock) {}
+    // `clock` reads the time as the program does (local or UT).
+    explicit PrintingUi(std::function<model::DateTime()> clock) : clock_(std::move(clock)) {}
 
     void message(const model::Message& m) override {
         std::string text = m.text;
@@ -39,7 +44,7 @@ class PrintingUi : public model::Ui {
     }
     void request_open_file(const model::OpenFileRequest&) override { ++dialogs; }
     void event(const std::string& name, const std::string& details) override {
-        const model::DateTime t = clock_.now();
+        const model::DateTime t = clock_();
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                       t.hour, t.minute, t.second);
@@ -52,7 +57,7 @@ class PrintingUi : public model::Ui {
     int dialogs = 0;
 
   private:
-    const model::Clock& clock_;
+    std::function<model::DateTime()> clock_;
 };
 
 class NoBrowser : public model::Browser {
@@ -60,7 +65,7 @@ class NoBrowser : public model::Browser {
     void open_url(const std::string&) override {}
 };
 
-// "YYYY-MM-DDThh:mm" as milliseconds on the simulated clock's scale.
+// The local time "YYYY-MM-DDThh:mm" as an instant (milliseconds since 1970 UT).
 std::int64_t parse_moment(const std::string& text) {
     int y, mo, d, h, mi;
     char extra;
@@ -75,7 +80,7 @@ std::int64_t parse_moment(const std::string& text) {
     t.day = static_cast<std::uint16_t>(d);
     t.hour = static_cast<std::uint16_t>(h);
     t.minute = static_cast<std::uint16_t>(mi);
-    return model::naive_ms(t);
+    return model::instant_of_local(t);
 }
 
 // The start operation of a source, and the timer that runs once it started.
@@ -143,16 +148,26 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     }
 
     if (!from) block_stop_signals();
-    model::SystemClock system_clock;
+    if (args.utc && args.local) throw std::runtime_error("--utc and --local exclude each other");
+    model::ComputerClock computer_clock;
     SimulatedClock simulated_clock(from.value_or(0));
-    model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : system_clock;
-    PrintingUi ui(clock);
+    model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
+    model::Model* running = nullptr;
+    PrintingUi ui([&] {
+        const bool ut = running && running->state().program.options.clock_ut;
+        return ut ? clock.now_ut() : clock.now();
+    });
     NoBrowser browser;
     model::SystemProcessList processes;
-    model::Model model(model::Ports{clock, ui, browser, processes}, workdir);
+    model::ModelOptions options;
+    if (args.utc || args.local) options.clock_ut = args.utc;
+    model::Model model(model::Ports{clock, ui, browser, processes}, workdir, options);
+    running = &model;
 
     start_up(model);
-    ui.event("start", args.source + " " + path.string() + " version=" + kVersion);
+    const bool ut = model.state().program.options.clock_ut;
+    ui.event("start", args.source + " " + path.string() + " clock=" + (ut ? "UT" : "local") +
+                          " version=" + kVersion);
     start.start(model);
     model.answer_open_file(path);
     if (!(model.state().window.timers.*(start.timer)).enabled) {
@@ -190,6 +205,11 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
                     "as fast as the machine allows")
         ->expected(2);
+    sub->add_flag("--utc", args->utc,
+                  "Read the clock in UT for this run (the hour a count goes to, file names, the "
+                  "month end, the upload schedule), whatever SKYQUILT.INI says; not saved");
+    sub->add_flag("--local", args->local,
+                  "Read the computer's local time for this run, whatever SKYQUILT.INI says");
     sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
     sub->callback([args, &common] { run_live(*args, common); });
 }

@@ -9,11 +9,14 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "model/computer_clock.hpp"
 #include "model/scheduler.hpp"
 
 namespace skyquilt::cli {
 
-model::DateTime SimulatedClock::now() const { return model::from_naive_ms(ms_); }
+model::DateTime SimulatedClock::now() const { return model::local_time_of(ms_); }
+
+model::DateTime SimulatedClock::now_ut() const { return model::ut_of(ms_); }
 
 void run_simulated(model::Model& model, SimulatedClock& clock, std::int64_t to_ms,
                    const std::function<void()>& after_tick) {

@@ -9,11 +9,13 @@
 
 namespace skyquilt::cli {
 
-// A clock that reads what it was last set to (milliseconds on the naive local scale).
+// A clock that reads what it was last set to: an instant (milliseconds since 1970-01-01
+// 00:00 UT), shown as local time by the computer's time-zone rules, or as UT.
 class SimulatedClock : public model::Clock {
   public:
     explicit SimulatedClock(std::int64_t ms) : ms_(ms) {}
     model::DateTime now() const override;
+    model::DateTime now_ut() const override;
     std::int64_t ms() const { return ms_; }
     void set(std::int64_t ms) { ms_ = ms; }
 

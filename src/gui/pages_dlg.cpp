@@ -22,6 +22,7 @@
 #include "gui/qt_text.hpp"
 #include "gui/state_binding.hpp"
 #include "gui/widget_factory.hpp"
+#include "model/computer_clock.hpp"
 #include "model/model.hpp"
 #include "model/named_controls.hpp"
 
@@ -51,7 +52,7 @@ QPixmap pixmap_of(const chart::Canvas& canvas) {
 }  // namespace
 
 TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<model::Clock> clock)
-    : clock_(clock ? std::move(clock) : std::make_unique<model::SystemClock>()) {
+    : clock_(clock ? std::move(clock) : std::make_unique<model::ComputerClock>()) {
     setObjectName(QStringLiteral("PagesDlg"));
     messages_ = new MessageCenter(this, *clock_);
     ui_ = std::make_unique<GuiUi>(this, *messages_,

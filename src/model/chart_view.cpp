@@ -101,14 +101,14 @@ void ChartView::tracer() {
 void ChartView::jpg_autoClick() {
     handle([&] {
         const auto& d = program().date;
-        const DateTime now = clock().now();
-        const chart::ClockReading reading{now.year, now.month, now.day, now.hour, now.minute};
+        const DateTime time = now();
+        const chart::ClockReading reading{time.year, time.month, time.day, time.hour, time.minute};
         const auto result = chart::jpg_autoClick(
             ftp_img(), program().working_folder(), program().observer.name_for_files,
             chart::DateTexts{d.day_text, d.month_text, d.year_text}, reading,
             window().internet.jpgeveryday.checked);
         // The day the next histogram shows is the one read here.
-        program().date.now = now;
+        program().date.now = time;
         program().jpg_name = result.current_jpeg_name;
     });
 }

@@ -119,6 +119,8 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     model().month.procopenveskfile(live.monthly_file_path());
     window().chart.veskname.text = program().monthly_file_name;
     program().month_in_process = program().date.now.month;
+    program().live.silent = false;
+    live.note_data_now();
     window().processbar.position += 25;
 }
 
@@ -134,6 +136,7 @@ void HrofftLive::Timer_live_hrofftTimer() {
         const std::string expected = window().hrofft.Edit_f.text;
         if (const auto picture = find_picture(expected)) {
             ui().event("picture", picture->filename().string());
+            model().live.note_data_now();
             process_picture(*picture);
         }
     });

@@ -151,6 +151,9 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     name_month_files();
     model().month.vesk_factoryClick();
     model().month.procopenveskfile(monthly_file_path());
+    live.last_data_ms.reset();
+    live.silent = false;
+    note_counts();
     if (source == TextSource::MAnalyzer) program().month_in_process = now.month;
     window().timers.*(s.timer) = Timer{(window().timers.*(s.timer)).interval_ms, true};
 }
@@ -197,6 +200,7 @@ void LiveSources::minute_step(int minute) {
     window().internet.ftp_live_bar.position = minute;
     if (!window().internet.no_internet.checked && live.last_minute % 10 == 4) arm_upload();
     live.last_minute = minute;
+    check_silence();
 }
 
 void LiveSources::arm_upload() {
@@ -221,6 +225,7 @@ void LiveSources::ten_minute_reload(int minute) {
     live.reload_minute = this_minute;
     live.reload_stamp = stamp;
     model().month.procopenveskfile(file);
+    note_counts();
 }
 
 // MAnalyzer's month change: the ended month's file gets its last counts from the source,
@@ -261,6 +266,7 @@ void LiveSources::hourly_refresh(TextSource source) {
         program().month_in_process = now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;
+    note_counts();
 }
 
 // The first refresh of a new month reads the ended month once more, so that the counts of

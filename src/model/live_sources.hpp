@@ -49,6 +49,14 @@ class LiveSources : public Subsystem {
     // The monthly count file, PNG and JPEG names of the current date fields' month.
     void name_month_files();
     std::filesystem::path monthly_file_path();
+    // The silence warning. The month's counts were read: the end of the last hour with a count
+    // above 0 is when the last data ended (the start of live mode when the month has none).
+    void note_counts();
+    // Data arrived now (HROFFT: a picture processed).
+    void note_data_now();
+    // At a new minute: the warning once N hours passed without data.
+    void check_silence();
+
     // Reports a failure of a live refresh once; the same failure again stays silent until
     // a refresh succeeds.
     void report_once(const std::string& problem);

@@ -48,6 +48,10 @@ struct LiveState {
     std::int64_t reload_minute = -1;
     std::optional<FileStamp> reload_stamp;
     HrofftLiveState hrofft;
+    // The silence warning: when the last data ended (program clock, milliseconds on the
+    // scheduler's naive scale), and whether the warning was given for this silence.
+    std::optional<std::int64_t> last_data_ms;
+    bool silent = false;
 };
 
 }  // namespace skyquilt::model

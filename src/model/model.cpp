@@ -92,7 +92,9 @@ void Subsystem::report_error(const std::string& text) {
     ui().message(Message{text, MessageKind::Error, false});
 }
 
-void Subsystem::read_clock_numbers() { program().date.now = clock().now(); }
+DateTime Subsystem::now() { return program().options.clock_ut ? clock().now_ut() : clock().now(); }
+
+void Subsystem::read_clock_numbers() { program().date.now = now(); }
 
 void Subsystem::read_clock() {
     read_clock_numbers();

@@ -25,7 +25,10 @@ struct DateTime {
 class Clock {
   public:
     virtual ~Clock() = default;
+    // The local time.
     virtual DateTime now() const = 0;
+    // The same moment in UT. A clock without a time zone (a test's fake clock) reads the same.
+    virtual DateTime now_ut() const { return now(); }
 };
 
 enum class MessageKind {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/app/observer.hpp"
+#include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
@@ -170,6 +171,8 @@ void Shell::read_settings_and_observer() {
         loaded.working_folder = program().start_folder.string();
     }
     apply_settings(loaded);
+    program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
+    if (model().options().clock_ut) program().options.clock_ut = *model().options().clock_ut;
     model().links.load_settings();
     program().observer = app::load_observer(working_path(kObserverFile));
 }

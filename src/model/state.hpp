@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/app/observer.hpp"
+#include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/data/month_matrix.hpp"
 #include "model/choice_lists.hpp"
@@ -194,6 +195,7 @@ struct WindowState {
 struct ProgramState {
     std::filesystem::path start_folder;  // the process's current directory at start
     app::Settings settings;              // working and source folders, live source, ...
+    app::ProgramOptions options;         // SKYQUILT.INI: the clock (local or UT), silence
     app::Observer observer;              // the station parameters
     DateFields date;
     int month_in_process = 0;

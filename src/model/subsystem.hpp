@@ -40,6 +40,8 @@ class Subsystem {
     void inform(const std::string& text, bool modal = false);
     void report_error(const std::string& text);
 
+    // The clock as the program reads it: local time, or UT when that is chosen.
+    DateTime now();
     // Reads the clock into the current date fields: all numbers and their texts.
     void read_clock();
     // Reads the clock into the numbers only, leaving the texts as they are.

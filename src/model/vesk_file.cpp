@@ -105,6 +105,9 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     program().observer.method = "VESK FILE";
     window().observer.Edit1.text = "VESK FILE";
     model().month.procopenveskfile(file);
+    program().live.last_data_ms.reset();
+    program().live.silent = false;
+    live.note_counts();
     // A file of an earlier month is shown, but not followed.
     if (current) window().timers.timer_update_vesk_live.enabled = true;
 }
@@ -118,8 +121,10 @@ void VeskFile::timer_update_vesk_liveTimer() {
         const DateTime now = program().date.now;
         if (now.minute != state.last_minute) {
             std::error_code ec;
-            if (std::filesystem::exists(state.followed_path, ec))
+            if (std::filesystem::exists(state.followed_path, ec)) {
                 model().month.procopenveskfile(state.followed_path);
+                live.note_counts();
+            }
         }
         live.minute_step(now.minute);
         if (now.minute % 10 != 0) return;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,32 +124,61 @@ data::MonthMatrix read_month(const std::filesystem::path& file) {
 
 void write_station(const TempDir& dir) { write_complete_station(dir.path()); }
 
-class LiveCli : public ::testing::TestWithParam<LiveCase> {};
+// Sets TZ for the tool run by this test, and puts it back.
+class TimeZone {
+  public:
+    explicit TimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) old_ = old;
+        ::setenv("TZ", zone, 1);
+    }
+    ~TimeZone() {
+        if (old_) {
+            ::setenv("TZ", old_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+    }
 
-TEST_P(LiveCli, a_month_end_gives_both_months_what_import_gives) {
-    const LiveCase c = GetParam();
+  private:
+    std::optional<std::string> old_;
+};
+
+// A live run across the end of December 2026 whose clock reads from FROM to TO (local times
+// given to --simulate) and shows 20:00 on the 31st to 03:30 on the 1st: both months' files
+// hold what import gives.
+void check_month_end(const LiveCase& c, const std::vector<std::string>& clock_args,
+                     const char* from, const char* to, const std::string& clock_name) {
     TempDir live, imported;
     write_station(live);
     write_station(imported);
     c.write(live / "src");
-    const auto run =
-        run_cli({"live", c.source, (live / "src" / c.path).string(), "--workdir",
-                 live.path().string(), "--simulate", "2026-12-31T20:00", "2027-01-01T03:30"});
+    std::vector<std::string> args = {"live",
+                                     c.source,
+                                     (live / "src" / c.path).string(),
+                                     "--workdir",
+                                     live.path().string(),
+                                     "--simulate",
+                                     from,
+                                     to};
+    args.insert(args.end(), clock_args.begin(), clock_args.end());
+    const auto run = run_cli(args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("2026-12-31 20:00:00 start " + std::string(c.source)), std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find(" clock=" + clock_name + " "), std::string::npos) << run.out;
     // MAnalyzer changes month by its own step, without the rollover.
     if (std::string(c.source) != "manalyzer") {
-        EXPECT_NE(run.out.find("rollover 01/2027"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("2027-01-01 00:00:00 rollover 01/2027"), std::string::npos)
+            << run.out;
     }
     EXPECT_NE(run.out.find("2027-01-01 03:30:00 stop"), std::string::npos) << run.out;
 
-    for (auto args : c.imports) {
-        for (auto& a : args)
+    for (auto import_args : c.imports) {
+        for (auto& a : import_args)
             if (a.rfind("SRC", 0) == 0) a = (live / "src").string() + a.substr(3);
-        args.insert(args.begin(), {"import", c.source});
-        args.insert(args.end(), {"--workdir", imported.path().string()});
-        const auto import = run_cli(args);
+        import_args.insert(import_args.begin(), {"import", c.source});
+        import_args.insert(import_args.end(), {"--workdir", imported.path().string()});
+        const auto import = run_cli(import_args);
         ASSERT_EQ(import.exit_code, 0) << import.err;
     }
     for (const char* name : {"Dupont_122026vesk.TXT", "Dupont_012027vesk.TXT"}) {
@@ -159,8 +190,69 @@ TEST_P(LiveCli, a_month_end_gives_both_months_what_import_gives) {
     EXPECT_EQ(read_month(live / "vesk" / "Dupont_012027vesk.TXT").at(31, 23), -1);
 }
 
+class LiveCli : public ::testing::TestWithParam<LiveCase> {};
+
+TEST_P(LiveCli, a_month_end_gives_both_months_what_import_gives) {
+    TimeZone zone("UTC0");
+    check_month_end(GetParam(), {}, "2026-12-31T20:00", "2027-01-01T03:30", "local");
+}
+
+// A computer two hours ahead of UT, counting in UT: the month ends at 02:00 on its clock.
+TEST_P(LiveCli, counting_in_ut_ends_the_month_at_midnight_ut) {
+    TimeZone zone("UTC-2");
+    check_month_end(GetParam(), {"--utc"}, "2026-12-31T22:00", "2027-01-01T05:30", "UT");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, LiveCli, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.source); });
+
+// The summer-time change nights, counting in local time: the hour that repeats (October) or
+// is skipped (March) loses nothing and breaks nothing.
+struct ChangeNight {
+    const char* name;
+    int day, month, year;
+    const char* from;
+    const char* to;
+    const char* month_arg;
+    const char* month_file;
+};
+
+class LiveCliSummerTime : public ::testing::TestWithParam<ChangeNight> {};
+
+TEST_P(LiveCliSummerTime, the_change_night_keeps_every_count) {
+    const ChangeNight n = GetParam();
+    TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    TempDir live, imported;
+    write_station(live);
+    write_station(imported);
+    for (int d : {n.day - 1, n.day})
+        write_bytes(live / "src" /
+                        (std::to_string(d) + "-" + std::to_string(n.month) + "-" +
+                         std::to_string(n.year - 2000) + ".hor"),
+                    hor_lines(0, 0, 0, 24, d * 100));
+    const auto run = run_cli({"live", "msd",
+                              (live / "src" /
+                               (std::to_string(n.day) + "-" + std::to_string(n.month) + "-" +
+                                std::to_string(n.year - 2000) + ".hor"))
+                                  .string(),
+                              "--workdir", live.path().string(), "--simulate", n.from, n.to});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto import = run_cli({"import", "msd", (live / "src").string(), "--month", n.month_arg,
+                                 "--workdir", imported.path().string()});
+    ASSERT_EQ(import.exit_code, 0) << import.err;
+    EXPECT_EQ(read_month(live / "vesk" / n.month_file),
+              read_month(imported / "vesk" / n.month_file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nights, LiveCliSummerTime,
+    ::testing::Values(ChangeNight{"october_hour_repeats", 25, 10, 2026, "2026-10-24T23:30",
+                                  "2026-10-25T05:30", "2026-10", "Dupont_102026vesk.TXT"},
+                      ChangeNight{"march_hour_skipped", 28, 3, 2027, "2027-03-27T23:30",
+                                  "2027-03-28T05:30", "2027-03", "Dupont_032027vesk.TXT"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+void PrintTo(const ChangeNight& n, std::ostream* os) { *os << n.name; }
 
 struct RefusedStart {
     const char* name;

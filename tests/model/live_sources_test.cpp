@@ -342,5 +342,45 @@ TEST_F(LiveTest, rollover_writes_an_empty_new_month_when_its_file_is_missing) {
     EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
 }
 
+struct SilenceCase {
+    const char* name;
+    const char* hours_setting;  // SKYQUILT.INI's [SILENCE HOURS], nullptr: no file
+    bool warned;
+};
+
+class LiveSilenceTest : public LiveTest, public ::testing::WithParamInterface<SilenceCase> {};
+
+// Data until 10:59, nothing from 11:00 to 15:59, data again at 16:00.
+TEST_P(LiveSilenceTest, a_source_that_stops_for_five_hours_is_reported_once_and_its_return_too) {
+    const SilenceCase c = GetParam();
+    if (c.hours_setting) write_lines("SKYQUILT.INI", {"[SILENCE HOURS]", c.hours_setting});
+    clock.time = at(2026, 7, 14, 10, 30);
+    start_complete();
+    std::vector<std::string> lines;
+    for (int h = 0; h <= 10; ++h)
+        lines.push_back("20260714" + std::string(h < 10 ? "0" : "") + std::to_string(h) + "," +
+                        std::to_string(5 + h));
+    write_dated("VESK-202607.dat", lines);
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    run_until(at(2026, 7, 14, 13, 59));
+    EXPECT_EQ(ui.count_events("silence"), 0u);
+    run_until(at(2026, 7, 14, 16, 30));
+    const auto text = std::string("No new data from Spectrum Lab since 11:00");
+    EXPECT_EQ(ui.count(text), c.warned ? 1u : 0u);
+    EXPECT_EQ(ui.count_events("silence Spectrum Lab since 2026-07-14 11:00"), c.warned ? 1u : 0u);
+
+    lines.push_back("2026071416,9");
+    write_dated("VESK-202607.dat", lines);
+    run_until(at(2026, 7, 14, 17, 0, 5));
+    EXPECT_EQ(ui.count_events("data-back"), c.warned ? 1u : 0u);
+    EXPECT_EQ(ui.count(text), c.warned ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiveSilenceTest,
+                         ::testing::Values(SilenceCase{"after_three_hours_by_default", nullptr,
+                                                       true},
+                                           SilenceCase{"zero_turns_it_off", "0", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace skyquilt::model::testing

@@ -1,0 +1,39 @@
+// The program's own options file.
+#include "core/app/program_options.hpp"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/text/atomic_file.hpp"
+#include "core/text/lenient_int.hpp"
+#include "core/text/line_file.hpp"
+#include "core/text/trim.hpp"
+
+namespace skyquilt::app {
+
+ProgramOptions load_program_options(const std::filesystem::path& file) {
+    ProgramOptions options;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return options;
+    const std::vector<std::string> lines = text::read_lines(file);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string key = text::upper(text::trim(lines[i]));
+        const std::string value = text::upper(text::trim(lines[i + 1]));
+        if (key == "[CLOCK]") {
+            options.clock_ut = value == "UT";
+        } else if (key == "[SILENCE HOURS]") {
+            const int hours = text::lenient_int(value);
+            options.silence_hours = hours < 0 ? 0 : hours;
+        }
+    }
+    return options;
+}
+
+void save_program_options(const std::filesystem::path& file, const ProgramOptions& options) {
+    text::write_file_atomic(
+        file, text::join_crlf({"[CLOCK]", options.clock_ut ? "UT" : "LOCAL", "[SILENCE HOURS]",
+                               std::to_string(options.silence_hours)}));
+}
+
+}  // namespace skyquilt::app
