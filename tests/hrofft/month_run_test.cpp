@@ -18,6 +18,7 @@
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "support/temp_dir.hpp"
@@ -126,7 +127,8 @@ TEST(MonthRun, each_picture_fills_its_slot_of_its_day_file) {
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(s.data)) files.insert(e.path().filename());
     EXPECT_EQ(files, (std::set<std::string>{"Obs_may012021.dat", "Obs_may312021.dat",
-                                            "hrofft_results_052021.cache"}));
+                                            "hrofft_results_052021.cache",
+                                            std::string(text::kLockFileName)}));
 }
 
 TEST(MonthRun, day_31_is_looked_for_in_a_30_day_month_too) {
@@ -165,15 +167,47 @@ TEST(MonthRun, an_unreadable_picture_is_reported_skipped_and_tried_again) {
               slot_line(0, 1, analysis_of(5).results));
 }
 
-TEST(MonthRun, an_unwritable_day_file_is_reported_and_the_other_days_go_on) {
+TEST(MonthRun, an_unwritable_day_file_fails_the_run_before_the_outputs_and_the_cache) {
     Station s;
     s.put("XY2105030000.PNG", 1);
     s.put("XY2105040000.PNG", 2);
     fs::create_directories(s.data / "Obs_may032021.dat");  // a folder where the file goes
-    const MonthRunResult r = analyse_month(s.request("XY2105040000.PNG"));
-    ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_NE(r.problems[0].find("Obs_may032021.dat"), std::string::npos) << r.problems[0];
-    EXPECT_TRUE(fs::is_regular_file(s.data / "Obs_may042021.dat"));
+    MonthRunRequest request = s.request("XY2105040000.PNG");
+    bool outputs_written = false;
+    request.outputs = [&] { outputs_written = true; };
+    try {
+        analyse_month(request);
+        ADD_FAILURE() << "a run that lost a day file succeeded";
+    } catch (const MonthRunError& e) {
+        EXPECT_NE(std::string(e.what()).find("Obs_may032021.dat"), std::string::npos) << e.what();
+        EXPECT_EQ(e.result().decoded, 2u);
+        EXPECT_TRUE(e.result().problems.empty());
+    }
+    EXPECT_FALSE(outputs_written);
+    EXPECT_TRUE(fs::is_regular_file(s.data / "Obs_may042021.dat"));  // the other days go on
+    EXPECT_FALSE(fs::exists(s.data / "hrofft_results_052021.cache"));
+}
+
+TEST(MonthRun, the_outputs_come_after_the_day_files_and_before_the_cache) {
+    Station s;
+    s.put("XY2105030000.PNG", 1);
+    MonthRunRequest request = s.request("XY2105030000.PNG");
+    bool day_file_there = false, cache_there = true;
+    request.outputs = [&] {
+        day_file_there = fs::is_regular_file(s.data / "Obs_may032021.dat");
+        cache_there = fs::exists(s.data / "hrofft_results_052021.cache");
+    };
+    analyse_month(request);
+    EXPECT_TRUE(day_file_there);
+    EXPECT_FALSE(cache_there);
+    EXPECT_TRUE(fs::exists(s.data / "hrofft_results_052021.cache"));
+
+    // Outputs that fail leave the cache as it was: the run is an error for the caller.
+    s.put("XY2105030010.PNG", 2);
+    const std::string cache = read_bytes(s.data / "hrofft_results_052021.cache");
+    request.outputs = [] { throw std::runtime_error("disk full"); };
+    EXPECT_THROW(analyse_month(request), std::runtime_error);
+    EXPECT_EQ(read_bytes(s.data / "hrofft_results_052021.cache"), cache);
 }
 
 TEST(MonthRun, missing_folder_or_nameless_picture_is_an_error) {

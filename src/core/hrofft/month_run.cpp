@@ -15,6 +15,7 @@
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
 #include "core/text/atomic_file.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::hrofft {
@@ -84,9 +85,12 @@ void decode_pictures(const std::vector<MonthPicture>& pictures,
     }
 }
 
-void write_day_files(const std::vector<MonthPicture>& pictures,
-                     const std::vector<Analysed>& analysed, const PictureMonth& month,
-                     const MonthRunRequest& request, MonthRunResult& result) {
+// Writes each day file that has results; returns the day files that could not be read or
+// written, with the reason.
+std::vector<std::string> write_day_files(const std::vector<MonthPicture>& pictures,
+                                         const std::vector<Analysed>& analysed,
+                                         const PictureMonth& month, const MonthRunRequest& request,
+                                         MonthRunResult& result) {
     std::array<std::optional<DaySlots>, 31> days;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (!analysed[i].results) continue;
@@ -96,6 +100,7 @@ void write_day_files(const std::vector<MonthPicture>& pictures,
         (*day)[p.hour * kSlotsPerHour + p.slot] = analysed[i].results;
         result.last_picture = p.path;
     }
+    std::vector<std::string> failures;
     for (int d = 1; d <= 31; ++d) {
         if (days[d - 1]) {
             const std::filesystem::path file =
@@ -109,11 +114,25 @@ void write_day_files(const std::vector<MonthPicture>& pictures,
                     update_day_file(existing ? &*existing : nullptr, *days[d - 1]);
                 if (existing != bytes) text::write_file_atomic(file, bytes);
             } catch (const std::exception& e) {
-                result.problems.push_back(e.what());
+                failures.push_back(e.what());
             }
         }
         if (request.day_done) request.day_done(d);
     }
+    return failures;
+}
+
+std::string day_files_message(const std::vector<std::string>& failures) {
+    constexpr std::size_t kShown = 3;
+    std::string message = std::to_string(failures.size()) +
+                          (failures.size() == 1 ? " day file" : " day files") +
+                          " could not be written, so the level files and the monthly count "
+                          "file were not written: ";
+    for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
+        message += (i ? "; " : "") + failures[i];
+    if (failures.size() > kShown)
+        message += "; and " + std::to_string(failures.size() - kShown) + " more";
+    return message;
 }
 
 // The ticks of the last analysed picture of today, decoding it again if it came from the
@@ -133,8 +152,9 @@ std::vector<int> strip_ticks(const std::vector<MonthPicture>& pictures,
 }
 
 // The end of a picture's path after the stem: "DDhhmm.PNG".
-std::string_view tail_of(const MonthPicture& picture, const std::string& stem) {
-    return std::string_view(picture.path).substr(stem.size());
+std::string_view tail_of(const MonthPicture& picture) {
+    constexpr std::size_t kTail = 10;
+    return std::string_view(picture.path).substr(picture.path.size() - kTail);
 }
 
 std::int64_t now_ns() {
@@ -143,22 +163,43 @@ std::int64_t now_ns() {
         .count();
 }
 
+// The cache file as read at the start of the run, and the stamp it had then.
+struct LoadedCache {
+    std::optional<ResultCache> cache;
+    std::optional<FileStamp> stamp;
+};
+
+// A cache of other pictures (another folder or prefix) is of no use for these.
+LoadedCache load_cache(const std::filesystem::path& file, const std::string& stem) {
+    LoadedCache loaded;
+    loaded.stamp = file_stamp(file);
+    if (!loaded.stamp) return loaded;
+    try {
+        auto cache = ResultCache::parse(text::read_file(file));
+        if (cache && cache->stem() == stem) loaded.cache = std::move(cache);
+    } catch (const std::exception&) {
+        // an unreadable cache only costs the decoding it would save
+    }
+    return loaded;
+}
+
 // Brings the cache to the month's settled pictures and their results, and writes it when
-// that changed anything.
-void update_cache(const std::filesystem::path& file, std::optional<ResultCache> loaded,
-                  const std::string& stem, const std::vector<MonthPicture>& pictures,
-                  const std::vector<Analysed>& analysed, const MonthRunRequest& request,
-                  MonthRunResult& result) {
-    bool changed = !loaded;
-    ResultCache cache = loaded ? std::move(*loaded) : ResultCache(stem);
+// that changed anything. Called under the data folder's lock: a cache another run saved
+// since this one read it is read again, so that its entries are kept.
+void update_cache(const std::filesystem::path& file, LoadedCache loaded, const std::string& stem,
+                  const std::vector<MonthPicture>& pictures, const std::vector<Analysed>& analysed,
+                  const MonthRunRequest& request, MonthRunResult& result) {
+    if (file_stamp(file) != loaded.stamp) loaded = load_cache(file, stem);
+    bool changed = !loaded.cache;
+    ResultCache cache = loaded.cache ? std::move(*loaded.cache) : ResultCache(stem);
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
     std::vector<bool> kept(kSlotsPerMonth, false);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Analysed& a = analysed[i];
         if (!a.results || pictures[i].stamp.mtime_ns > settled_before) continue;
         kept[pictures[i].index()] = true;
-        changed |= cache.put(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp,
-                             *a.results);
+        changed |=
+            cache.put(pictures[i].index(), tail_of(pictures[i]), pictures[i].stamp, *a.results);
     }
     for (int slot = 0; slot < kSlotsPerMonth; ++slot)
         if (!kept[slot]) changed |= cache.erase(slot);
@@ -168,19 +209,6 @@ void update_cache(const std::filesystem::path& file, std::optional<ResultCache> 
     } catch (const std::exception& e) {
         result.problems.push_back(std::string("The results cache was not saved: ") + e.what());
     }
-}
-
-// A cache of other pictures (another folder or prefix) is of no use for these.
-std::optional<ResultCache> load_cache(const std::filesystem::path& file, const std::string& stem) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    try {
-        auto cache = ResultCache::parse(text::read_file(file));
-        if (cache && cache->stem() == stem) return cache;
-    } catch (const std::exception&) {
-        // an unreadable cache only costs the decoding it would save
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -194,16 +222,16 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
     const std::filesystem::path cache_file =
         request.data_folder / cache_file_name(month.month, month.year);
     const std::string stem = month.folder.string() + month.stem_name;
-    std::optional<ResultCache> cache;
+    LoadedCache cache;
     if (request.use_cache) cache = load_cache(cache_file, stem);
 
     std::vector<Analysed> analysed(pictures.size());
     std::vector<std::size_t> jobs;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Analysed& a = analysed[i];
-        if (cache)
+        if (cache.cache)
             a.results =
-                cache->find(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp);
+                cache.cache->find(pictures[i].index(), tail_of(pictures[i]), pictures[i].stamp);
         if (a.results)
             ++result.from_cache;
         else
@@ -217,8 +245,14 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
             result.problems.push_back(analysed[j].problem);
     }
 
-    write_day_files(pictures, analysed, month, request, result);
+    // From reading the day files to renaming the last file made from them, no other run of
+    // this program may change them.
+    const text::FolderLock lock(request.data_folder);
+    const std::vector<std::string> failures =
+        write_day_files(pictures, analysed, month, request, result);
+    if (!failures.empty()) throw MonthRunError(day_files_message(failures), std::move(result));
     if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
+    if (request.outputs) request.outputs();
     if (request.use_cache)
         update_cache(cache_file, std::move(cache), stem, pictures, analysed, request, result);
     return result;

@@ -1,0 +1,103 @@
+// Inputs built to hurt: named pipes where files are expected, text files of millions of
+// empty lines. Each run is killed if it hangs, and its peak memory is checked against the
+// input's size.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/run_cli.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Seconds after which a run counts as hung.
+constexpr unsigned kHang = 20;
+
+void make_fifo(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void write_repeated(const fs::path& path, char byte, std::size_t count) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    const std::string block(1 << 20, byte);
+    for (std::size_t done = 0; done < count; done += block.size())
+        out.write(block.data(), std::streamsize(std::min(block.size(), count - done)));
+}
+
+// A working folder with its observer file and an empty December 2026, so that every
+// command gets as far as its input.
+struct Station {
+    TempDir dir;
+    std::string wd = dir.path().string();
+    std::string monthly = (dir / "vesk" / "NAME_122026vesk.TXT").string();
+    Station() {
+        fs::create_directories(dir / "hor");
+        const CliRun run = run_cli(
+            {"import", "msd", (dir / "hor").string(), "--month", "2026-12", "--workdir", wd});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+    }
+};
+
+TEST(HostileInputs, a_named_pipe_as_any_input_is_refused_without_waiting) {
+    Station s;
+    make_fifo(s.dir / "pipe.DAT");
+    make_fifo(s.dir / "msd" / "6-12-26.hor");
+    make_fifo(s.dir / "06122026.sta");
+    make_fifo(s.dir / "pipe_122026vesk.TXT");
+    make_fifo(s.dir / "font.ttf");
+    make_fifo(s.dir / "XY2105040910.PNG");
+    TempDir piped_observer;
+    make_fifo(piped_observer / "OBSERVER.INI");
+
+    const std::vector<std::vector<std::string>> cases = {
+        {"import", "manalyzer", (s.dir / "pipe.DAT").string(), "--workdir", s.wd},
+        {"import", "spectrumlab", (s.dir / "pipe.DAT").string(), "--workdir", s.wd},
+        {"import", "msd", (s.dir / "msd").string(), "--month", "2026-12", "--workdir", s.wd},
+        {"import", "meteorv8", (s.dir / "06122026.sta").string(), "--day", "2026-12-06",
+         "--workdir", s.wd},
+        {"show", (s.dir / "pipe_122026vesk.TXT").string()},
+        {"render", s.monthly, "--font", (s.dir / "font.ttf").string(), "--workdir", s.wd},
+        {"hrofft", "analyse", (s.dir / "XY2105040910.PNG").string()},
+        {"import", "msd", (s.dir / "hor").string(), "--workdir", piped_observer.path().string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1] + " " + args.back());
+        const CliRun run = run_cli(args, kHang);
+        EXPECT_NE(run.exit_code, 128 + SIGALRM) << "hung";
+        EXPECT_NE(run.exit_code, 0);
+        EXPECT_NE(run.err.find("named pipe"), std::string::npos) << run.err;
+    }
+}
+
+// Text inputs of millions of empty lines: memory stays within a few times the file's size.
+TEST(HostileInputs, a_file_of_empty_lines_costs_no_more_than_a_few_times_its_size) {
+    constexpr std::size_t kBytes = 24u << 20;
+    Station s;
+    write_repeated(s.dir / "lines.DAT", '\n', kBytes);
+    write_repeated(s.dir / "hor" / "6-12-26.hor", '\n', kBytes);
+    write_repeated(s.dir / "NAME_122026vesk.TXT", '\n', kBytes);
+    const long limit_kib = long(3 * kBytes / 1024) + 64 * 1024;  // + the program itself
+    const std::vector<std::vector<std::string>> cases = {
+        {"import", "manalyzer", (s.dir / "lines.DAT").string(), "--month", "2026-12", "--workdir",
+         s.wd},
+        {"import", "msd", (s.dir / "hor").string(), "--month", "2026-12", "--workdir", s.wd},
+        {"show", (s.dir / "NAME_122026vesk.TXT").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const CliRun run = run_cli(args, kHang);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_LT(run.max_rss_kib, limit_kib);
+    }
+}
+
+}  // namespace
+}  // namespace skyquilt::testing
