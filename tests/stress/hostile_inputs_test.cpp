@@ -99,5 +99,28 @@ TEST(HostileInputs, a_file_of_empty_lines_costs_no_more_than_a_few_times_its_siz
     }
 }
 
+// Files over the size limits are refused by their size, before they are read: memory stays
+// that of the program itself.
+TEST(HostileInputs, a_file_over_its_size_limit_is_refused_before_it_is_read) {
+    Station s;
+    const auto sparse = [](const fs::path& path, std::uintmax_t size) {
+        { std::ofstream create(path); }
+        fs::resize_file(path, size);
+    };
+    sparse(s.dir / "huge_122026vesk.TXT", (256u << 20) + 1);
+    sparse(s.dir / "XY2105040910.PNG", (64u << 20) + 1);
+    const std::vector<std::vector<std::string>> cases = {
+        {"show", (s.dir / "huge_122026vesk.TXT").string()},
+        {"hrofft", "analyse", (s.dir / "XY2105040910.PNG").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const CliRun run = run_cli(args, kHang);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
+        EXPECT_LT(run.max_rss_kib, 32 * 1024);
+    }
+}
+
 }  // namespace
 }  // namespace skyquilt::testing
