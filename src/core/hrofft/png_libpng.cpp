@@ -142,9 +142,12 @@ LevelRows decode_with_libpng(std::span<const std::uint8_t> file) {
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
     if (!session.png) throw PictureError("cannot start the PNG reader");
     session.info = png_create_info_struct(session.png);
-    const bool ok = session.info && read_picture(session);
-    png_destroy_read_struct(&session.png, session.info ? &session.info : nullptr, nullptr);
-    if (!ok) throw PictureError(session.info ? session.message : "cannot start the PNG reader");
+    // png_destroy_read_struct clears the pointers it is given: whether the reader started
+    // must be known before.
+    const bool started = session.info != nullptr;
+    const bool ok = started && read_picture(session);
+    png_destroy_read_struct(&session.png, started ? &session.info : nullptr, nullptr);
+    if (!ok) throw PictureError(started ? session.message : "cannot start the PNG reader");
     return rows;
 }
 
