@@ -1,11 +1,13 @@
 // Whole-or-nothing writes: a failed write leaves the previous file whole.
+#include "core/text/atomic_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "core/text/atomic_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::text {
@@ -27,8 +29,8 @@ TEST(AtomicFile, failed_write_keeps_the_old_file_and_names_the_path) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     testing::TempDir dir;
     write_file_atomic(dir / "a.txt", "old");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         write_file_atomic(dir / "a.txt", "new");
         FAIL() << "write into a read-only folder succeeded";
@@ -55,6 +57,20 @@ TEST(AtomicFile, a_write_cut_short_keeps_the_old_file_whole) {
     std::signal(SIGXFSZ, previous_handler);
     EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "old content");
     EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicFile, the_new_version_keeps_the_rights_of_the_old_file) {
+    testing::TempDir dir;
+    const mode_t modes[] = {0444, 0640, 0600, 0664};
+    for (const mode_t mode : modes) {
+        write_file_atomic(dir / "a.txt", "old");
+        ::chmod((dir / "a.txt").c_str(), mode);
+        write_file_atomic(dir / "a.txt", "new");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "new");
+    }
 }
 
 TEST(AtomicFile, missing_folder_is_an_error_not_a_crash) {

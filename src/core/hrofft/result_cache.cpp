@@ -1,9 +1,7 @@
 // The results cache file.
 #include "core/hrofft/result_cache.hpp"
 
-#include <fcntl.h>
 #include <libdeflate.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "core/hrofft/picture_name.hpp"
+#include "core/text/atomic_file.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -168,24 +167,7 @@ std::string ResultCache::serialise() const {
 }
 
 void write_cache_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::string temp = path.string() + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    const int err = errno;
-    ::close(fd);
-    if (!rest.empty() || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int failure = rest.empty() ? errno : err;
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(failure));
-    }
+    text::write_file_atomic(path, bytes, text::Flush::Lazy);
 }
 
 }  // namespace skyquilt::hrofft

@@ -30,6 +30,16 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// mkstemp creates the file 0600: the new version takes the rights of the file it replaces
+// (a file the user made read-only stays so), or the usual rights of a new user's file.
+mode_t mode_for(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
@@ -43,10 +53,7 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view bytes
         ::unlink(temp.c_str());
         throw write_error(path, err);
     }
-    // mkstemp creates the file 0600; give it the usual rights of a user's file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
+    ::chmod(temp.c_str(), mode_for(path));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int rename_err = errno;
         ::unlink(temp.c_str());
