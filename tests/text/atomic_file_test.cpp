@@ -73,6 +73,37 @@ TEST(AtomicFile, the_new_version_keeps_the_rights_of_the_old_file) {
     }
 }
 
+// What a write killed part-way leaves is removed once it is old enough not to belong to a
+// write still going on; nothing else is touched.
+TEST(AtomicFile, stale_temporaries_of_killed_writes_are_removed) {
+    testing::TempDir dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"NAME_052021vesk.TXT.tmp-a1B2c3", true, true},
+        {"hrofft_results_052021.cache.tmp-XXXXXX", true, true},
+        {"NAME_052021vesk.TXT.tmp-a1B2c4", false, false},  // a write going on
+        {"NAME_052021vesk.TXT", true, false},
+        {"notes.tmp-1", true, false},
+        {"notes.tmp-abc-ef", true, false},
+        {".tmp-abcdef", true, false},
+    };
+    for (const auto& c : cases) {
+        testing::write_bytes(dir / c.name, "x");
+        if (c.old) std::filesystem::last_write_time(dir / c.name, old);
+    }
+    std::filesystem::create_directory(dir / "folder.tmp-abcdef");
+    std::filesystem::last_write_time(dir / "folder.tmp-abcdef", old);
+    EXPECT_EQ(remove_stale_temporaries(dir.path()), 2u);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "folder.tmp-abcdef"));
+    EXPECT_EQ(remove_stale_temporaries(dir / "missing"), 0u);
+}
+
 TEST(AtomicFile, missing_folder_is_an_error_not_a_crash) {
     testing::TempDir dir;
     EXPECT_THROW(write_file_atomic(dir / "no" / "a.txt", "x"), std::runtime_error);
