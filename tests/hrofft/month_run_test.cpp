@@ -239,6 +239,35 @@ TEST(MonthRun, the_cache_spares_decoding_unchanged_pictures) {
     EXPECT_EQ(analyse_month(s.request("XY2105050110.PNG")).decoded, 1u);
 }
 
+// Another picture copied over one of the month's with its size and modification time put
+// back (cp + touch, rsync -t, a restore): the change time and the inode still tell.
+TEST(MonthRun, a_picture_replaced_with_the_same_size_and_time_is_decoded_again) {
+    Station s;
+    s.put_stored("XY2105080000.PNG", 1, std::chrono::hours(1));
+    s.put_stored("XY2105080010.PNG", 2, std::chrono::hours(1));
+    analyse_month(s.request("XY2105080010.PNG"));
+    const fs::path in_place = s.pictures / "XY2105080000.PNG";
+    const fs::path renamed = s.pictures / "XY2105080010.PNG";
+    const auto time0 = fs::last_write_time(in_place);
+    const auto time1 = fs::last_write_time(renamed);
+    // Rewritten where it lies (cp): the same inode, a new change time.
+    const std::string other3 = testing::encode_raw(testing::spectrogram_picture(64, 40, 3),
+                                                   {.filters = {0}, .compression = 0});
+    write_bytes(in_place, other3);
+    fs::last_write_time(in_place, time0);
+    // A new file renamed over it (rsync -t): a new inode.
+    write_bytes(s.dir / "incoming", testing::encode_raw(testing::spectrogram_picture(64, 40, 4),
+                                                        {.filters = {0}, .compression = 0}));
+    fs::last_write_time(s.dir / "incoming", time1);
+    fs::rename(s.dir / "incoming", renamed);
+    EXPECT_EQ(analyse_month(s.request("XY2105080010.PNG")).decoded, 2u);
+    PictureReader reader;
+    const auto day = s.day_lines("Obs_may082021.dat");
+    EXPECT_EQ(slot_of_line(day, 0, 0),
+              slot_line(0, 0, analyse_rows(reader.read(in_place)).results));
+    EXPECT_EQ(slot_of_line(day, 0, 1), slot_line(0, 1, analyse_rows(reader.read(renamed)).results));
+}
+
 TEST(MonthRun, a_damaged_cache_file_is_ignored) {
     Station s;
     s.put("XY2105060000.PNG", 1);

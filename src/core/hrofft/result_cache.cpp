@@ -19,7 +19,7 @@ namespace skyquilt::hrofft {
 
 namespace {
 
-constexpr std::string_view kHeading = "skyquilt hrofft results 2";
+constexpr std::string_view kHeading = "skyquilt hrofft results 3";
 constexpr std::string_view kEnd = "end";
 
 std::uint32_t crc_of(std::string_view bytes) {
@@ -91,7 +91,8 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
         std::array<std::int32_t, 6> r{};
         // Slots in increasing order: each at most once.
         if (!parse_number(field(), slot) || slot <= last_slot || slot >= kSlotsPerMonth ||
-            !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns))
+            !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns) ||
+            !parse_number(field(), stamp.ctime_ns) || !parse_number(field(), stamp.inode))
             return std::nullopt;
         for (std::int32_t& value : r)
             if (!parse_number(field(), value) || value < 0) return std::nullopt;
@@ -152,6 +153,8 @@ std::string ResultCache::serialise() const {
         put_number(slot, '\t');
         put_number(entry->stamp.size, '\t');
         put_number(entry->stamp.mtime_ns, '\t');
+        put_number(entry->stamp.ctime_ns, '\t');
+        put_number(entry->stamp.inode, '\t');
         for (const std::int32_t value : entry->results.as_array()) put_number(value, '\t');
         out += entry->tail;
         out += "\r\n";

@@ -1,9 +1,9 @@
-// The results cache: each picture's six results with what identifies its content (path, size
-// and modification time), so that a run after one new picture decodes one picture instead of
-// the whole month. It lives in the data folder beside the day files, one file per month, so
-// it lasts between runs of the program and of the command-line tool. It only ever saves
-// work: a picture whose size or time differs is decoded again, a cache file that is missing
-// or damaged in any way is ignored whole, and deleting it is always safe.
+// The results cache: each picture's six results with what identifies its content (path, size,
+// modification and change times, inode), so that a run after one new picture decodes one picture
+// instead of the whole month. It lives in the data folder beside the day files, one file per month,
+// so it lasts between runs of the program and of the command-line tool. It only ever saves work: a
+// picture whose size or time differs is decoded again, a cache file that is missing or damaged in
+// any way is ignored whole, and deleting it is always safe.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ class ResultCache {
     static std::optional<ResultCache> parse(std::string_view bytes);
 
     // The results stored for this slot if the picture there still has this name (after the
-    // stem: "DDhhmm.PNG"), size and time.
+    // stem: "DDhhmm.PNG") and stamp.
     std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
     // Slots outside the month and names holding tabs or line breaks are not stored. Both
     // return whether the cache changed.
