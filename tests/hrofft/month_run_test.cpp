@@ -268,6 +268,32 @@ TEST(MonthRun, a_picture_replaced_with_the_same_size_and_time_is_decoded_again) 
     EXPECT_EQ(slot_of_line(day, 0, 1), slot_line(0, 1, analyse_rows(reader.read(renamed)).results));
 }
 
+TEST(MonthRun, a_picture_that_fails_is_read_again_only_once_it_changes) {
+    Station s;
+    s.put("XY2105090000.PNG", 1);
+    const std::string full = picture_png(2);
+    write_bytes(s.pictures / "XY2105090010.PNG", full.substr(0, full.size() / 2));
+    fs::last_write_time(s.pictures / "XY2105090010.PNG",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const MonthRunResult first = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(first.decoded, 1u);
+    ASSERT_EQ(first.problems.size(), 1u);
+
+    const MonthRunResult second = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(second.decoded, 0u);
+    ASSERT_EQ(second.problems.size(), 1u);
+    EXPECT_NE(second.problems[0].find("XY2105090010.PNG"), std::string::npos);
+    EXPECT_NE(second.problems[0].find("truncated"), std::string::npos) << second.problems[0];
+    EXPECT_NE(second.problems[0].find("not read again until it changes"), std::string::npos);
+
+    s.put("XY2105090010.PNG", 2);  // finished at last
+    const MonthRunResult third = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(third.decoded, 1u);
+    EXPECT_TRUE(third.problems.empty());
+    EXPECT_EQ(slot_of_line(s.day_lines("Obs_may092021.dat"), 0, 1),
+              slot_line(0, 1, analysis_of(2).results));
+}
+
 TEST(MonthRun, a_damaged_cache_file_is_ignored) {
     Station s;
     s.put("XY2105060000.PNG", 1);

@@ -16,10 +16,11 @@ namespace {
 
 ResultCache sample_cache() {
     ResultCache cache("/pics/XY2105");
-    cache.put(0, "010000.PNG", {1000, 1620000000123456789, 1620000000123456790, 1u << 63},
+    cache.put(0, "010000.PNG", {1000, 1620000000123456789, 1620000000123456790, 1ull << 63},
               {1, 2, 3, 4, 5, 6});
     cache.put(1, "010010.PNG", {2000, -5}, {0, 0, 0, 0, 0, 0});
     cache.put(kSlotsPerMonth - 1, "312350.png", {3000, 7}, {12, 1, 0, 140, 9, 0});
+    cache.put_failure(5, "010050.PNG", {4000, 8, 9, 10}, "IDAT: Too\tmuch\r\nimage data");
     return cache;
 }
 
@@ -38,7 +39,13 @@ TEST(ResultCache, round_trip_and_lookup) {
     const auto parsed = ResultCache::parse(cache.serialise());
     ASSERT_TRUE(parsed);
     EXPECT_EQ(*parsed, cache);
-    EXPECT_EQ(parsed->size(), 3u);
+    EXPECT_EQ(parsed->size(), 4u);
+    EXPECT_EQ(parsed->find_failure(5, "010050.PNG", {4000, 8, 9, 10}),
+              "IDAT: Too much  image data");
+    EXPECT_FALSE(parsed->find(5, "010050.PNG", {4000, 8, 9, 10}));
+    EXPECT_FALSE(parsed->find_failure(5, "010050.PNG", {4000, 8, 9, 11}));
+    EXPECT_FALSE(parsed->find_failure(
+        0, "010000.PNG", {1000, 1620000000123456789, 1620000000123456790, 1ull << 63}));
     EXPECT_EQ(parsed->stem(), "/pics/XY2105");
     const int last = kSlotsPerMonth - 1;
     EXPECT_EQ(parsed->find(last, "312350.png", {3000, 7}), (EchoResults{12, 1, 0, 140, 9, 0}));

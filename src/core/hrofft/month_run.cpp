@@ -31,6 +31,8 @@ struct Analysed {
     bool decoded = false;
     std::vector<int> ticks;  // kept only for pictures of today
     std::string problem;
+    std::string failure;         // why decoding failed in this run, for the cache
+    bool known_failure = false;  // the cache says it failed, and it has not changed since
 };
 
 unsigned thread_count(unsigned wanted, std::size_t jobs) {
@@ -66,7 +68,8 @@ void decode_pictures(const std::vector<MonthPicture>& pictures,
                 a.decoded = true;
                 if (picture.day == request.today) a.ticks = std::move(analysis.ticks);
             } catch (const std::exception& e) {
-                a.problem = picture.path + ": " + e.what();
+                a.failure = e.what();
+                a.problem = picture.path + ": " + a.failure;
             }
             const std::size_t finished = done.fetch_add(1) + 1;
             if (reports && request.progress) request.progress(finished, jobs.size());
@@ -196,10 +199,19 @@ void update_cache(const std::filesystem::path& file, LoadedCache loaded, const s
     std::vector<bool> kept(kSlotsPerMonth, false);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Analysed& a = analysed[i];
-        if (!a.results || pictures[i].stamp.mtime_ns > settled_before) continue;
-        kept[pictures[i].index()] = true;
-        changed |=
-            cache.put(pictures[i].index(), tail_of(pictures[i]), pictures[i].stamp, *a.results);
+        const int slot = pictures[i].index();
+        if (a.known_failure) {
+            kept[slot] = true;
+            continue;
+        }
+        if (pictures[i].stamp.mtime_ns > settled_before) continue;
+        if (a.results) {
+            kept[slot] = true;
+            changed |= cache.put(slot, tail_of(pictures[i]), pictures[i].stamp, *a.results);
+        } else if (!a.failure.empty()) {
+            kept[slot] = true;
+            changed |= cache.put_failure(slot, tail_of(pictures[i]), pictures[i].stamp, a.failure);
+        }
     }
     for (int slot = 0; slot < kSlotsPerMonth; ++slot)
         if (!kept[slot]) changed |= cache.erase(slot);
@@ -229,9 +241,19 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
     std::vector<std::size_t> jobs;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Analysed& a = analysed[i];
-        if (cache.cache)
-            a.results =
-                cache.cache->find(pictures[i].index(), tail_of(pictures[i]), pictures[i].stamp);
+        if (cache.cache) {
+            const int slot = pictures[i].index();
+            a.results = cache.cache->find(slot, tail_of(pictures[i]), pictures[i].stamp);
+            if (!a.results) {
+                if (auto failure =
+                        cache.cache->find_failure(slot, tail_of(pictures[i]), pictures[i].stamp)) {
+                    a.known_failure = true;
+                    result.problems.push_back(pictures[i].path + ": " + *failure +
+                                              " (not read again until it changes)");
+                    continue;
+                }
+            }
+        }
         if (a.results)
             ++result.from_cache;
         else

@@ -40,7 +40,8 @@ struct MonthRunResult {
     std::size_t decoded = 0;     // of them decoded in this run
     std::size_t from_cache = 0;  // of them taken from the results cache
     // Pictures that could not be read (their slots keep what the day file held; the next run
-    // tries them again), and a results cache that could not be saved, each with the reason.
+    // tries them again only once they have changed), and a results cache that could not be
+    // saved, each with the reason.
     std::vector<std::string> problems;
 };
 

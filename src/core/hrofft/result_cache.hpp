@@ -38,14 +38,22 @@ class ResultCache {
     // The results stored for this slot if the picture there still has this name (after the
     // stem: "DDhhmm.PNG") and stamp.
     std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
-    // Slots outside the month and names holding tabs or line breaks are not stored. Both
-    // return whether the cache changed.
+    // Why the picture in this slot could not be read, if it still has this name and stamp:
+    // a picture that fails is not read again until it changes (a compression bomb costs
+    // seconds at every run otherwise).
+    std::optional<std::string> find_failure(int slot, std::string_view tail,
+                                            const FileStamp& stamp) const;
+    // Slots outside the month and names holding tabs or line breaks are not stored. All
+    // three return whether the cache changed.
     bool put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
+    bool put_failure(int slot, std::string_view tail, const FileStamp& stamp,
+                     std::string_view reason);
     bool erase(int slot);
     std::size_t size() const { return count_; }
 
-    // A heading line, the stem, one line per picture in slot order, and a closing line with
-    // the number of entries and the CRC-32 of everything before it.
+    // A heading line, the stem, one line per picture in slot order (its results, or "failed"
+    // and the reason), and a closing line with the number of entries and the CRC-32 of
+    // everything before it.
     std::string serialise() const;
     bool operator==(const ResultCache&) const = default;
 
@@ -54,8 +62,11 @@ class ResultCache {
         std::string tail;
         FileStamp stamp;
         EchoResults results;
+        std::string failure;  // not empty: the picture could not be read, and why
         bool operator==(const Entry&) const = default;
     };
+    const Entry* entry_for(int slot, std::string_view tail, const FileStamp& stamp) const;
+    bool store(int slot, Entry entry);
     std::string stem_;
     std::vector<std::optional<Entry>> slots_;  // kSlotsPerMonth once anything is stored
     std::size_t count_ = 0;
