@@ -294,6 +294,49 @@ TEST(MonthRun, a_picture_that_fails_is_read_again_only_once_it_changes) {
               slot_line(0, 1, analysis_of(2).results));
 }
 
+// The folder given relative, with "./", through a symbolic link or absolute: one cache.
+TEST(MonthRun, every_spelling_of_the_picture_folder_shares_one_cache) {
+    Station s;
+    for (int slot = 0; slot < 3; ++slot) s.put("XY21051000" + std::to_string(slot) + "0.PNG", slot);
+    fs::create_directory_symlink(s.pictures, s.dir / "link");
+    const fs::path relative = fs::relative(s.pictures, fs::current_path());
+    const fs::path spellings[] = {
+        relative,
+        s.dir / "." / "." / "pics" / ".",
+        s.dir / "link",
+        s.pictures,
+    };
+    std::size_t decoded = 0;
+    for (const fs::path& folder : spellings) {
+        SCOPED_TRACE(folder.string());
+        MonthRunRequest request = s.request("");
+        request.picture = folder / "XY2105100020.PNG";
+        const MonthRunResult r = analyse_month(request);
+        EXPECT_EQ(r.pictures, 3u);
+        EXPECT_TRUE(r.problems.empty());
+        decoded += r.decoded;
+    }
+    EXPECT_EQ(decoded, 3u);
+}
+
+// A cache written under a folder's literal spelling (as earlier versions did) still serves.
+TEST(MonthRun, a_cache_written_under_another_spelling_is_used_and_respelt) {
+    Station s;
+    s.put("XY2105110000.PNG", 1);
+    analyse_month(s.request("XY2105110000.PNG"));
+    const fs::path file = s.data / "hrofft_results_052021.cache";
+    auto cache = ResultCache::parse(read_bytes(file));
+    ASSERT_TRUE(cache);
+    const std::string literal = (s.dir / "." / "pics").string() + "/XY2105";
+    cache->set_stem(literal);
+    write_bytes(file, cache->serialise());
+    MonthRunRequest request = s.request("");
+    request.picture = s.dir / "link-free" / ".." / "pics" / "XY2105110000.PNG";
+    fs::create_directory(s.dir / "link-free");
+    EXPECT_EQ(analyse_month(request).decoded, 0u);
+    EXPECT_NE(ResultCache::parse(read_bytes(file))->stem(), literal);
+}
+
 TEST(MonthRun, a_damaged_cache_file_is_ignored) {
     Station s;
     s.put("XY2105060000.PNG", 1);

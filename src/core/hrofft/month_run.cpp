@@ -172,14 +172,40 @@ struct LoadedCache {
     std::optional<FileStamp> stamp;
 };
 
+// The picture folder as one spelling whatever way it was given (relative, with "." or
+// "..", through a symbolic link), so that the cache serves them all.
+std::string canonical_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return folder.string();
+    std::string text = canonical.string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+// Whether a stem stored by an earlier run names these pictures: the same stem, or the same
+// prefix in the same folder spelt another way (caches written before folders were made
+// canonical).
+bool same_pictures(const std::string& stored, const std::string& stem,
+                   const std::string& stem_name) {
+    if (stored == stem) return true;
+    const std::size_t sep = stored.rfind('/');
+    const std::string name = sep == std::string::npos ? stored : stored.substr(sep + 1);
+    if (name != stem_name) return false;
+    const std::string folder = sep == std::string::npos ? "" : stored.substr(0, sep + 1);
+    return canonical_folder(folder) + stem_name == stem;
+}
+
 // A cache of other pictures (another folder or prefix) is of no use for these.
-LoadedCache load_cache(const std::filesystem::path& file, const std::string& stem) {
+LoadedCache load_cache(const std::filesystem::path& file, const std::string& stem,
+                       const std::string& stem_name) {
     LoadedCache loaded;
     loaded.stamp = file_stamp(file);
     if (!loaded.stamp) return loaded;
     try {
         auto cache = ResultCache::parse(text::read_file(file));
-        if (cache && cache->stem() == stem) loaded.cache = std::move(cache);
+        if (cache && same_pictures(cache->stem(), stem, stem_name)) loaded.cache = std::move(cache);
     } catch (const std::exception&) {
         // an unreadable cache only costs the decoding it would save
     }
@@ -190,11 +216,13 @@ LoadedCache load_cache(const std::filesystem::path& file, const std::string& ste
 // that changed anything. Called under the data folder's lock: a cache another run saved
 // since this one read it is read again, so that its entries are kept.
 void update_cache(const std::filesystem::path& file, LoadedCache loaded, const std::string& stem,
-                  const std::vector<MonthPicture>& pictures, const std::vector<Analysed>& analysed,
-                  const MonthRunRequest& request, MonthRunResult& result) {
-    if (file_stamp(file) != loaded.stamp) loaded = load_cache(file, stem);
+                  const std::string& stem_name, const std::vector<MonthPicture>& pictures,
+                  const std::vector<Analysed>& analysed, const MonthRunRequest& request,
+                  MonthRunResult& result) {
+    if (file_stamp(file) != loaded.stamp) loaded = load_cache(file, stem, stem_name);
     bool changed = !loaded.cache;
     ResultCache cache = loaded.cache ? std::move(*loaded.cache) : ResultCache(stem);
+    changed |= cache.set_stem(stem);  // a cache found under another spelling is respelt
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
     std::vector<bool> kept(kSlotsPerMonth, false);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -233,9 +261,9 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
 
     const std::filesystem::path cache_file =
         request.data_folder / cache_file_name(month.month, month.year);
-    const std::string stem = month.folder.string() + month.stem_name;
+    const std::string stem = canonical_folder(month.folder) + month.stem_name;
     LoadedCache cache;
-    if (request.use_cache) cache = load_cache(cache_file, stem);
+    if (request.use_cache) cache = load_cache(cache_file, stem, month.stem_name);
 
     std::vector<Analysed> analysed(pictures.size());
     std::vector<std::size_t> jobs;
@@ -276,7 +304,8 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
     if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
     if (request.outputs) request.outputs();
     if (request.use_cache)
-        update_cache(cache_file, std::move(cache), stem, pictures, analysed, request, result);
+        update_cache(cache_file, std::move(cache), stem, month.stem_name, pictures, analysed,
+                     request, result);
     return result;
 }
 

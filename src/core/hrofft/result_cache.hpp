@@ -30,6 +30,12 @@ class ResultCache {
     // stored: such a cache stays empty.
     explicit ResultCache(std::string stem = {});
     const std::string& stem() const { return stem_; }
+    // Returns whether the stem changed.
+    bool set_stem(std::string stem) {
+        if (stem == stem_) return false;
+        stem_ = std::move(stem);
+        return true;
+    }
 
     // Nothing for damaged contents (wrong heading, a malformed line, a count or checksum that
     // does not match): a cache file is trusted whole or not at all.
