@@ -18,18 +18,18 @@ std::string reason_of(const std::string& message, const std::filesystem::path& p
 }
 
 // Reads the whole file into `buffer`, which only ever grows: sized once from the file's
-// size, so that it is neither grown step by step nor zero-filled again for each picture.
+// size, so that it is neither grown step by step nor zero-filled.
 // Refuses a file that is not a regular one, or larger than the limit, before reading it.
-std::size_t read_whole(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
+std::size_t read_whole(const std::filesystem::path& path, ByteBuffer& buffer) {
     try {
         text::InputFile file(path, kMaxPictureFileBytes);
         // One byte more than the size shows a file that has grown since it was opened.
-        const std::size_t wanted = static_cast<std::size_t>(file.size()) + 1;
-        if (buffer.size() < wanted) buffer.resize(wanted);
+        std::size_t room = static_cast<std::size_t>(file.size()) + 1;
+        std::uint8_t* bytes = buffer.reserve(room);
         std::size_t used = 0;
         for (;;) {
-            if (used == buffer.size()) buffer.resize(buffer.size() * 2);
-            const std::size_t got = file.read(buffer.data() + used, buffer.size() - used);
+            if (used == room) bytes = buffer.grow(room *= 2, used);
+            const std::size_t got = file.read(bytes + used, room - used);
             if (got == 0) return used;
             used += got;
         }
