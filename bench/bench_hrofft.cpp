@@ -1,5 +1,5 @@
 // HROFFT speed: one picture's analysis against the inflate floor, and the month run cold
-// (one and two threads) and warm (after one new picture), on generated 630 x 400
+// (one and two threads) and warm (no change, and after one new picture), on generated 630 x 400
 // spectrogram-like pictures written by libpng with its adaptive choice of row filters.
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
@@ -224,6 +224,18 @@ void warm_run(benchmark::State& state, bool with_level_files) {
     }
     state.counters["pictures_decoded"] = double(decoded);
 }
+
+// Nothing changed since the last run: listing the folder and taking every result from the
+// cache, the floor of a warm run.
+void BM_WarmMonth_no_change(benchmark::State& state) {
+    Month& m = month();
+    fs::create_directories(m.data());
+    hrofft::analyse_month(m.request(true, 0));  // fills the cache
+    std::size_t decoded = 0;
+    for (auto _ : state) decoded = hrofft::analyse_month(m.request(true, 0)).decoded;
+    state.counters["pictures_decoded"] = double(decoded);
+}
+BENCHMARK(BM_WarmMonth_no_change)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WarmMonth_after_one_new_picture(benchmark::State& state) { warm_run(state, false); }
 BENCHMARK(BM_WarmMonth_after_one_new_picture)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -52,11 +52,21 @@ void month(const std::string& picture, const std::string& workdir) {
     request.picture = picture;
     request.data_folder = wd.data();
     request.name_for_files = wd.observer.name_for_files;
-    const hrofft::MonthRunResult result = hrofft::analyse_month(request);
-    for (const std::string& problem : result.problems)
-        std::cerr << "skyquilt-cli: warning: " << problem << '\n';
-    const hrofft::LevelFilesWritten written = hrofft::write_level_files(
-        {wd.data(), wd.vesk(), selected.month, selected.year}, wd.observer);
+    hrofft::LevelFilesWritten written;
+    request.outputs = [&] {
+        written = hrofft::write_level_files({wd.data(), wd.vesk(), selected.month, selected.year},
+                                            wd.observer);
+    };
+    const auto warn = [](const hrofft::MonthRunResult& result) {
+        for (const std::string& problem : result.problems)
+            std::cerr << "skyquilt-cli: warning: " << problem << '\n';
+    };
+    try {
+        warn(hrofft::analyse_month(request));
+    } catch (const hrofft::MonthRunError& e) {
+        warn(e.result());
+        throw;
+    }
     std::cout << written.monthly_file.string() << std::endl;
 }
 

@@ -86,9 +86,9 @@ Date month_and_day(const ImportArgs& args, const Date& now) {
     return day;
 }
 
-void fill_matrix(const ImportArgs& args, const Date& date, const std::filesystem::path& out_file,
-                 data::MonthMatrix& matrix) {
-    matrix.clear();
+// The month's counts as the source gives them. Meteor v 8 gives one day: the month's other
+// days are those of `matrix`, the monthly count file as it stands.
+void fill_matrix(const ImportArgs& args, const Date& date, data::MonthMatrix& matrix) {
     if (args.source == "manalyzer") {
         sources::import_manalyzer(args.path, date.month, matrix);
     } else if (args.source == "msd") {
@@ -96,9 +96,6 @@ void fill_matrix(const ImportArgs& args, const Date& date, const std::filesystem
     } else if (args.source == "spectrumlab") {
         sources::import_spectrum_lab(args.path, date.month, matrix);
     } else {
-        // Meteor v 8 gives one day: the month's other days come from the file written before.
-        std::error_code ec;
-        if (std::filesystem::exists(out_file, ec)) data::read_monthly_file(out_file, matrix);
         sources::import_meteorv8(args.path, sources::meteorv8_day_key(date.day, date.month),
                                  date.month, matrix);
     }
@@ -116,12 +113,19 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
     const auto out_file =
         wd.vesk() / data::monthly_file_name(wd.observer.name_for_files, month_text,
                                             four_digits(date.month.year));
+    const std::string heading = data::heading_abbreviation(month_text, two_digits(now.month.month));
+    const auto fill = [&](data::MonthMatrix& m) { fill_matrix(args, date, m); };
     data::MonthMatrix matrix;
-    fill_matrix(args, date, out_file, matrix);
     // Writing normalises the observer's degree texts; OBSERVER.INI is left as it is.
-    data::write_monthly_file(out_file, matrix,
-                             data::heading_abbreviation(month_text, two_digits(now.month.month)),
-                             wd.observer);
+    if (args.source == "meteorv8") {
+        // Read, changed and written under the folder's lock, so that another import of the
+        // same month (or the window's refresh) cannot slip in between and lose a day.
+        data::update_monthly_file(out_file, matrix, heading, wd.observer, fill);
+    } else {
+        matrix.clear();
+        fill(matrix);
+        data::write_monthly_file(out_file, matrix, heading, wd.observer);
+    }
     std::cout << out_file.string() << '\n';
 }
 

@@ -1,4 +1,5 @@
 // skyquilt-cli render: a monthly count file drawn as the chart PNG and the upload JPEG.
+#include <cctype>
 #include <ctime>
 #include <iostream>
 #include <memory>
@@ -31,16 +32,32 @@ bool all_digits(std::string_view text) {
     return text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The first two-digit month (01-12) directly followed by a four-digit year in the name.
+bool ends_with_ignoring_case(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    text.remove_prefix(text.size() - ending.size());
+    for (std::size_t i = 0; i < ending.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(ending[i])))
+            return false;
+    return true;
+}
+
+// The month and year where the monthly count file's name puts them: the six digits just
+// before "vesk.TXT" (<name>_MMYYYYvesk.TXT). Digits elsewhere (an observer called
+// "Station 012025") say nothing about the month.
 MonthYear month_year_in_name(const std::string& name) {
-    for (std::size_t i = 0; i + 6 <= name.size(); ++i) {
-        const std::string_view six(name.data() + i, 6);
-        if (!all_digits(six)) continue;
+    constexpr std::string_view kEnding = "vesk.TXT";
+    constexpr std::size_t kDigits = 6;
+    if (ends_with_ignoring_case(name, kEnding) && name.size() >= kEnding.size() + kDigits) {
+        const std::string_view six =
+            std::string_view(name).substr(name.size() - kEnding.size() - kDigits, kDigits);
         const int month = (six[0] - '0') * 10 + (six[1] - '0');
-        if (month >= 1 && month <= 12)
+        if (all_digits(six) && month >= 1 && month <= 12)
             return {std::string(six.substr(0, 2)), std::string(six.substr(2))};
     }
-    throw std::runtime_error("No month and year (MMYYYY) in the file name \"" + name + "\"");
+    throw std::runtime_error("The file name \"" + name +
+                             "\" does not end in the month and year of a monthly count file "
+                             "(MMYYYYvesk.TXT)");
 }
 
 int clock_day() {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/text/atomic_file.hpp"
+
 namespace skyquilt::cli {
 
 Workdir open_workdir(const std::filesystem::path& root) {
@@ -17,6 +19,9 @@ Workdir open_workdir(const std::filesystem::path& root) {
         if (ec)
             throw std::runtime_error("Unavailable to create " + sub.string() + ": " + ec.message());
     }
+    // Writes killed part-way (a crash, kill -9) leave their temporary files behind.
+    for (const auto& folder : {wd.root, wd.data(), wd.img(), wd.vesk()})
+        text::remove_stale_temporaries(folder);
     if (!std::filesystem::exists(wd.observer_file(), ec))
         app::write_default_observer(wd.observer_file(), "");
     wd.observer = app::load_observer(wd.observer_file());

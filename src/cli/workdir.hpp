@@ -16,8 +16,9 @@ struct Workdir {
     std::filesystem::path observer_file() const { return root / "OBSERVER.INI"; }
 };
 
-// Creates data/, img/ and vesk/ when missing, writes a default OBSERVER.INI when missing,
-// and loads it. Throws std::runtime_error with a clear message on failure.
+// Creates data/, img/ and vesk/ when missing, removes the stale temporary files of killed
+// writes from them and the folder, writes a default OBSERVER.INI when missing, and loads it. Throws
+// std::runtime_error with a clear message on failure.
 Workdir open_workdir(const std::filesystem::path& root);
 
 }  // namespace skyquilt::cli

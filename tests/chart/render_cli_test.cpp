@@ -65,6 +65,28 @@ TEST(CliRender, writes_the_chart_png_and_the_upload_jpeg_named_from_the_file) {
     EXPECT_LT(upload.pixels.pixel(125 + 230, 125).r, 60);
 }
 
+// The month and year are the six digits before "vesk.TXT", whatever digits the observer's
+// name holds.
+TEST(CliRender, month_and_year_come_from_their_place_in_the_file_name) {
+    Station station;
+    const struct {
+        const char* name;
+        const char* png;
+    } cases[] = {
+        {"Station_012025_032026vesk.TXT", "NAME_032026.png"},
+        {"102021_112022vesk.txt", "NAME_112022.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = station.dir / "vesk" / c.name;
+        write_bytes(file, busy_month());
+        const CliRun run = run_cli(
+            {"render", file.string(), "--day", "7", "--workdir", station.dir.path().string()});
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out.substr(0, run.out.find('\n')), (station.dir / "img" / c.png).string());
+    }
+}
+
 TEST(CliRender, errors_are_one_clear_line_and_write_nothing) {
     Station station;
     write_bytes(station.dir / "vesk" / "no_date_here.TXT", busy_month());
@@ -81,6 +103,10 @@ TEST(CliRender, errors_are_one_clear_line_and_write_nothing) {
          {"render", (station.dir / "vesk" / "no_date_here.TXT").string(), "--workdir",
           station.dir.path().string()},
          "no_date_here.TXT"},
+        {"month digits not before vesk.TXT",
+         {"render", (station.dir / "vesk" / "NAME_032021.TXT").string(), "--workdir",
+          station.dir.path().string()},
+         "MMYYYYvesk.TXT"},
         {"font that cannot load", station.render({"--font", "/nowhere/font.ttf"}), "font setting"},
         {"day out of range", station.render({"--day", "32"}), "--day"},
     };

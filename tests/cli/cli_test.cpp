@@ -91,6 +91,20 @@ TEST(CliImport, meteorv8_replaces_its_day_and_keeps_the_others) {
     EXPECT_EQ(rows[6].substr(0, 12), "100 101 102 ");  // day 7 kept from the MSD import
 }
 
+TEST(CliImport, a_run_removes_the_stale_temporaries_of_killed_writes) {
+    Station station;
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    const auto stale = station.dir / "vesk" / "NAME_122026vesk.TXT.tmp-Ab12Cd";
+    const auto fresh = station.dir / "data" / "NAME_may042021.dat.tmp-Ab12Ce";
+    write_bytes(stale, "half a month");
+    write_bytes(fresh, "a write going on");
+    std::filesystem::last_write_time(
+        stale, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(2));
+    ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+}
+
 TEST(CliImport, fails_on_missing_input_and_leaves_the_month_file_whole) {
     Station station;
     ASSERT_EQ(run_cli(station.import_msd()).exit_code, 0);

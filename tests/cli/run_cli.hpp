@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +15,16 @@
 namespace skyquilt::testing {
 
 struct CliRun {
-    int exit_code = -1;
+    int exit_code = -1;  // 128 + the signal when a signal ended it
     std::string out;
     std::string err;
+    long max_rss_kib = 0;      // the run's peak memory
+    double cpu_seconds = 0.0;  // user and system time
 };
 
-inline CliRun run_cli(const std::vector<std::string>& args) {
+// A run that takes longer than `timeout_s` seconds is killed (exit code 128 + SIGALRM), so
+// that a hang fails the test instead of stopping it.
+inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s = 60) {
     TempDir scratch;
     const auto out_file = scratch / "stdout";
     const auto err_file = scratch / "stderr";
@@ -34,12 +39,17 @@ inline CliRun run_cli(const std::vector<std::string>& args) {
         const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        ::alarm(timeout_s);  // survives execv
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     CliRun run;
+    run.max_rss_kib = usage.ru_maxrss;
+    run.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = read_bytes(out_file);
     run.err = read_bytes(err_file);

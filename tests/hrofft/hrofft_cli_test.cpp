@@ -85,6 +85,31 @@ TEST(HrofftCli, month_writes_the_files_and_prints_the_monthly_count_file) {
     EXPECT_EQ(matrix.at(5, 9), -1);
 }
 
+TEST(HrofftCli, month_that_cannot_write_a_day_file_fails_and_writes_no_level_file) {
+    TempDir dir;
+    const fs::path pictures = dir / "HROFFT";
+    write_bytes(pictures / "XY2105040910.PNG", picture_png(1));
+    write_bytes(pictures / "XY2105050910.PNG", picture_png(2));
+    const fs::path station = dir / "station";
+    fs::create_directories(station);
+    const std::vector<std::string> args = {
+        "hrofft", "month", (pictures / "XY2105040910.PNG").string(), "--workdir", station.string()};
+    const CliRun first = run_cli(args);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const fs::path monthly = station / "vesk" / "NAME_052021vesk.TXT";
+    const std::string before = read_bytes(monthly);
+
+    // A new picture whose day file cannot be written (a folder is in its way).
+    write_bytes(pictures / "XY2105060910.PNG", picture_png(3));
+    fs::create_directories(station / "data" / "NAME_may062021.dat");
+    const CliRun run = run_cli(args);
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(line_count(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("NAME_may062021.dat"), std::string::npos) << run.err;
+    EXPECT_EQ(read_bytes(monthly), before);
+}
+
 TEST(HrofftCli, month_errors_are_one_line_and_a_failure) {
     TempDir dir;
     write_bytes(dir / "XY2105040910.PNG", picture_png(1));

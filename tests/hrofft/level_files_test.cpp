@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/data/monthly_file.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 #include "support/temp_dir.hpp"
 
@@ -191,7 +192,9 @@ TEST(LevelFiles, an_unreadable_day_file_stops_before_anything_is_written) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("F5XYZ_jun032021.dat"), std::string::npos) << e.what();
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir / "vesk"));
+    // Nothing but the folder's lock file.
+    for (const auto& e : std::filesystem::directory_iterator(dir / "vesk"))
+        EXPECT_EQ(e.path().filename(), text::kLockFileName);
 }
 
 TEST(LevelFiles, a_missing_vesk_folder_is_an_error) {

@@ -18,6 +18,7 @@
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "support/temp_dir.hpp"
@@ -126,7 +127,8 @@ TEST(MonthRun, each_picture_fills_its_slot_of_its_day_file) {
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(s.data)) files.insert(e.path().filename());
     EXPECT_EQ(files, (std::set<std::string>{"Obs_may012021.dat", "Obs_may312021.dat",
-                                            "hrofft_results_052021.cache"}));
+                                            "hrofft_results_052021.cache",
+                                            std::string(text::kLockFileName)}));
 }
 
 TEST(MonthRun, day_31_is_looked_for_in_a_30_day_month_too) {
@@ -165,15 +167,47 @@ TEST(MonthRun, an_unreadable_picture_is_reported_skipped_and_tried_again) {
               slot_line(0, 1, analysis_of(5).results));
 }
 
-TEST(MonthRun, an_unwritable_day_file_is_reported_and_the_other_days_go_on) {
+TEST(MonthRun, an_unwritable_day_file_fails_the_run_before_the_outputs_and_the_cache) {
     Station s;
     s.put("XY2105030000.PNG", 1);
     s.put("XY2105040000.PNG", 2);
     fs::create_directories(s.data / "Obs_may032021.dat");  // a folder where the file goes
-    const MonthRunResult r = analyse_month(s.request("XY2105040000.PNG"));
-    ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_NE(r.problems[0].find("Obs_may032021.dat"), std::string::npos) << r.problems[0];
-    EXPECT_TRUE(fs::is_regular_file(s.data / "Obs_may042021.dat"));
+    MonthRunRequest request = s.request("XY2105040000.PNG");
+    bool outputs_written = false;
+    request.outputs = [&] { outputs_written = true; };
+    try {
+        analyse_month(request);
+        ADD_FAILURE() << "a run that lost a day file succeeded";
+    } catch (const MonthRunError& e) {
+        EXPECT_NE(std::string(e.what()).find("Obs_may032021.dat"), std::string::npos) << e.what();
+        EXPECT_EQ(e.result().decoded, 2u);
+        EXPECT_TRUE(e.result().problems.empty());
+    }
+    EXPECT_FALSE(outputs_written);
+    EXPECT_TRUE(fs::is_regular_file(s.data / "Obs_may042021.dat"));  // the other days go on
+    EXPECT_FALSE(fs::exists(s.data / "hrofft_results_052021.cache"));
+}
+
+TEST(MonthRun, the_outputs_come_after_the_day_files_and_before_the_cache) {
+    Station s;
+    s.put("XY2105030000.PNG", 1);
+    MonthRunRequest request = s.request("XY2105030000.PNG");
+    bool day_file_there = false, cache_there = true;
+    request.outputs = [&] {
+        day_file_there = fs::is_regular_file(s.data / "Obs_may032021.dat");
+        cache_there = fs::exists(s.data / "hrofft_results_052021.cache");
+    };
+    analyse_month(request);
+    EXPECT_TRUE(day_file_there);
+    EXPECT_FALSE(cache_there);
+    EXPECT_TRUE(fs::exists(s.data / "hrofft_results_052021.cache"));
+
+    // Outputs that fail leave the cache as it was: the run is an error for the caller.
+    s.put("XY2105030010.PNG", 2);
+    const std::string cache = read_bytes(s.data / "hrofft_results_052021.cache");
+    request.outputs = [] { throw std::runtime_error("disk full"); };
+    EXPECT_THROW(analyse_month(request), std::runtime_error);
+    EXPECT_EQ(read_bytes(s.data / "hrofft_results_052021.cache"), cache);
 }
 
 TEST(MonthRun, missing_folder_or_nameless_picture_is_an_error) {
@@ -203,6 +237,104 @@ TEST(MonthRun, the_cache_spares_decoding_unchanged_pictures) {
     s.put("XY2105050110.PNG", 10, std::chrono::seconds(0));
     EXPECT_EQ(analyse_month(s.request("XY2105050110.PNG")).decoded, 1u);
     EXPECT_EQ(analyse_month(s.request("XY2105050110.PNG")).decoded, 1u);
+}
+
+// Another picture copied over one of the month's with its size and modification time put
+// back (cp + touch, rsync -t, a restore): the change time and the inode still tell.
+TEST(MonthRun, a_picture_replaced_with_the_same_size_and_time_is_decoded_again) {
+    Station s;
+    s.put_stored("XY2105080000.PNG", 1, std::chrono::hours(1));
+    s.put_stored("XY2105080010.PNG", 2, std::chrono::hours(1));
+    analyse_month(s.request("XY2105080010.PNG"));
+    const fs::path in_place = s.pictures / "XY2105080000.PNG";
+    const fs::path renamed = s.pictures / "XY2105080010.PNG";
+    const auto time0 = fs::last_write_time(in_place);
+    const auto time1 = fs::last_write_time(renamed);
+    // Rewritten where it lies (cp): the same inode, a new change time.
+    const std::string other3 = testing::encode_raw(testing::spectrogram_picture(64, 40, 3),
+                                                   {.filters = {0}, .compression = 0});
+    write_bytes(in_place, other3);
+    fs::last_write_time(in_place, time0);
+    // A new file renamed over it (rsync -t): a new inode.
+    write_bytes(s.dir / "incoming", testing::encode_raw(testing::spectrogram_picture(64, 40, 4),
+                                                        {.filters = {0}, .compression = 0}));
+    fs::last_write_time(s.dir / "incoming", time1);
+    fs::rename(s.dir / "incoming", renamed);
+    EXPECT_EQ(analyse_month(s.request("XY2105080010.PNG")).decoded, 2u);
+    PictureReader reader;
+    const auto day = s.day_lines("Obs_may082021.dat");
+    EXPECT_EQ(slot_of_line(day, 0, 0),
+              slot_line(0, 0, analyse_rows(reader.read(in_place)).results));
+    EXPECT_EQ(slot_of_line(day, 0, 1), slot_line(0, 1, analyse_rows(reader.read(renamed)).results));
+}
+
+TEST(MonthRun, a_picture_that_fails_is_read_again_only_once_it_changes) {
+    Station s;
+    s.put("XY2105090000.PNG", 1);
+    const std::string full = picture_png(2);
+    write_bytes(s.pictures / "XY2105090010.PNG", full.substr(0, full.size() / 2));
+    fs::last_write_time(s.pictures / "XY2105090010.PNG",
+                        fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const MonthRunResult first = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(first.decoded, 1u);
+    ASSERT_EQ(first.problems.size(), 1u);
+
+    const MonthRunResult second = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(second.decoded, 0u);
+    ASSERT_EQ(second.problems.size(), 1u);
+    EXPECT_NE(second.problems[0].find("XY2105090010.PNG"), std::string::npos);
+    EXPECT_NE(second.problems[0].find("truncated"), std::string::npos) << second.problems[0];
+    EXPECT_NE(second.problems[0].find("not read again until it changes"), std::string::npos);
+
+    s.put("XY2105090010.PNG", 2);  // finished at last
+    const MonthRunResult third = analyse_month(s.request("XY2105090010.PNG"));
+    EXPECT_EQ(third.decoded, 1u);
+    EXPECT_TRUE(third.problems.empty());
+    EXPECT_EQ(slot_of_line(s.day_lines("Obs_may092021.dat"), 0, 1),
+              slot_line(0, 1, analysis_of(2).results));
+}
+
+// The folder given relative, with "./", through a symbolic link or absolute: one cache.
+TEST(MonthRun, every_spelling_of_the_picture_folder_shares_one_cache) {
+    Station s;
+    for (int slot = 0; slot < 3; ++slot) s.put("XY21051000" + std::to_string(slot) + "0.PNG", slot);
+    fs::create_directory_symlink(s.pictures, s.dir / "link");
+    const fs::path relative = fs::relative(s.pictures, fs::current_path());
+    const fs::path spellings[] = {
+        relative,
+        s.dir / "." / "." / "pics" / ".",
+        s.dir / "link",
+        s.pictures,
+    };
+    std::size_t decoded = 0;
+    for (const fs::path& folder : spellings) {
+        SCOPED_TRACE(folder.string());
+        MonthRunRequest request = s.request("");
+        request.picture = folder / "XY2105100020.PNG";
+        const MonthRunResult r = analyse_month(request);
+        EXPECT_EQ(r.pictures, 3u);
+        EXPECT_TRUE(r.problems.empty());
+        decoded += r.decoded;
+    }
+    EXPECT_EQ(decoded, 3u);
+}
+
+// A cache written under a folder's literal spelling (as earlier versions did) still serves.
+TEST(MonthRun, a_cache_written_under_another_spelling_is_used_and_respelt) {
+    Station s;
+    s.put("XY2105110000.PNG", 1);
+    analyse_month(s.request("XY2105110000.PNG"));
+    const fs::path file = s.data / "hrofft_results_052021.cache";
+    auto cache = ResultCache::parse(read_bytes(file));
+    ASSERT_TRUE(cache);
+    const std::string literal = (s.dir / "." / "pics").string() + "/XY2105";
+    cache->set_stem(literal);
+    write_bytes(file, cache->serialise());
+    MonthRunRequest request = s.request("");
+    request.picture = s.dir / "link-free" / ".." / "pics" / "XY2105110000.PNG";
+    fs::create_directory(s.dir / "link-free");
+    EXPECT_EQ(analyse_month(request).decoded, 0u);
+    EXPECT_NE(ResultCache::parse(read_bytes(file))->stem(), literal);
 }
 
 TEST(MonthRun, a_damaged_cache_file_is_ignored) {

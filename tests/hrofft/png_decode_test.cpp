@@ -314,6 +314,35 @@ TEST(PngDecode, fast_path_refuses_damaged_files_as_libpng_does) {
     }
 }
 
+// libpng's own reason reaches the user, not a generic failure.
+TEST(PngDecode, libpng_failures_carry_their_real_reason) {
+    const std::string interlaced = testing::encode_png(
+        testing::spectrogram_picture(64, 48, 3), {.kind = PngKind::palette, .interlaced = true});
+    const auto flip = [](std::string s, std::size_t at) {
+        s[at] = static_cast<char>(s[at] ^ 0x10);
+        return s;
+    };
+    const struct {
+        const char* name;
+        std::string png;
+        const char* reason;
+    } cases[] = {
+        {"cut inside an IDAT", interlaced.substr(0, interlaced.size() / 2), "truncated"},
+        {"IHDR CRC", flip(interlaced, 8 + 8 + 9), "CRC error"},
+        {"wider than the limit", with_size(interlaced, 20000, 48), "IHDR"},
+        {"not a PNG", "GIF89a, not a PNG at all", "Not a PNG file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            decode_with_libpng(bytes_of(c.png));
+            ADD_FAILURE() << "decoded";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST(PngDecode, ancillary_chunks_are_skipped_even_with_a_bad_crc) {
     const Picture picture = testing::spectrogram_picture(64, 48, 5);
     auto chunks = testing::chunks_of(encode_raw(picture, {3, {4, 1}, 500, 6}));

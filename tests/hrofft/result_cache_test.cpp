@@ -16,9 +16,11 @@ namespace {
 
 ResultCache sample_cache() {
     ResultCache cache("/pics/XY2105");
-    cache.put(0, "010000.PNG", {1000, 1620000000123456789}, {1, 2, 3, 4, 5, 6});
+    cache.put(0, "010000.PNG", {1000, 1620000000123456789, 1620000000123456790, 1ull << 63},
+              {1, 2, 3, 4, 5, 6});
     cache.put(1, "010010.PNG", {2000, -5}, {0, 0, 0, 0, 0, 0});
     cache.put(kSlotsPerMonth - 1, "312350.png", {3000, 7}, {12, 1, 0, 140, 9, 0});
+    cache.put_failure(5, "010050.PNG", {4000, 8, 9, 10}, "IDAT: Too\tmuch\r\nimage data");
     return cache;
 }
 
@@ -37,14 +39,22 @@ TEST(ResultCache, round_trip_and_lookup) {
     const auto parsed = ResultCache::parse(cache.serialise());
     ASSERT_TRUE(parsed);
     EXPECT_EQ(*parsed, cache);
-    EXPECT_EQ(parsed->size(), 3u);
+    EXPECT_EQ(parsed->size(), 4u);
+    EXPECT_EQ(parsed->find_failure(5, "010050.PNG", {4000, 8, 9, 10}),
+              "IDAT: Too much  image data");
+    EXPECT_FALSE(parsed->find(5, "010050.PNG", {4000, 8, 9, 10}));
+    EXPECT_FALSE(parsed->find_failure(5, "010050.PNG", {4000, 8, 9, 11}));
+    EXPECT_FALSE(parsed->find_failure(
+        0, "010000.PNG", {1000, 1620000000123456789, 1620000000123456790, 1ull << 63}));
     EXPECT_EQ(parsed->stem(), "/pics/XY2105");
     const int last = kSlotsPerMonth - 1;
     EXPECT_EQ(parsed->find(last, "312350.png", {3000, 7}), (EchoResults{12, 1, 0, 140, 9, 0}));
-    EXPECT_FALSE(parsed->find(last, "312350.png", {3001, 7}));  // other size
-    EXPECT_FALSE(parsed->find(last, "312350.png", {3000, 8}));  // other time
-    EXPECT_FALSE(parsed->find(last, "312350.PNG", {3000, 7}));  // other name
-    EXPECT_FALSE(parsed->find(2, "010020.PNG", {3000, 7}));     // nothing there
+    EXPECT_FALSE(parsed->find(last, "312350.png", {3001, 7}));        // other size
+    EXPECT_FALSE(parsed->find(last, "312350.png", {3000, 8}));        // other time
+    EXPECT_FALSE(parsed->find(last, "312350.png", {3000, 7, 1}));     // other change time
+    EXPECT_FALSE(parsed->find(last, "312350.png", {3000, 7, 0, 1}));  // another file
+    EXPECT_FALSE(parsed->find(last, "312350.PNG", {3000, 7}));        // other name
+    EXPECT_FALSE(parsed->find(2, "010020.PNG", {3000, 7}));           // nothing there
     EXPECT_FALSE(parsed->find(-1, "312350.png", {3000, 7}));
     ResultCache odd("/pics/XY2105");
     odd.put(3, "a\tb.PNG", {1, 1}, {});
@@ -60,9 +70,9 @@ TEST(ResultCache, round_trip_and_lookup) {
 TEST(ResultCache, damaged_files_are_refused_whole) {
     const std::string good = sample_cache().serialise();
     const std::string body = body_of(good);
-    const std::string heading = "skyquilt hrofft results 2\r\n/p/XY2105\r\n";
-    const std::string entry = "5\t10\t20\t1\t2\t3\t4\t5\t6\t010050.PNG\r\n";
-    const std::string later = "7\t10\t20\t1\t2\t3\t4\t5\t6\t010110.PNG\r\n";
+    const std::string heading = "skyquilt hrofft results 3\r\n/p/XY2105\r\n";
+    const std::string entry = "5\t10\t20\t30\t40\t1\t2\t3\t4\t5\t6\t010050.PNG\r\n";
+    const std::string later = "7\t10\t20\t30\t40\t1\t2\t3\t4\t5\t6\t010110.PNG\r\n";
     const std::pair<const char*, std::string> cases[] = {
         {"empty", ""},
         {"not a cache", "hello\r\n"},
@@ -76,15 +86,17 @@ TEST(ResultCache, damaged_files_are_refused_whole) {
         {"cut short", good.substr(0, good.size() - 5)},
         {"closing line missing", body},
         {"a line removed, checksum recomputed", closed(heading + entry, 2)},
-        {"other heading", closed("skyquilt hrofft results 1\r\n/p/XY2105\r\n" + entry, 1)},
-        {"no stem line", closed("skyquilt hrofft results 2\r\n", 0)},
-        {"negative result", closed(heading + "5\t10\t20\t1\t-2\t3\t4\t5\t6\ta.PNG\r\n", 1)},
-        {"not a number", closed(heading + "5\t10\t20\t1\t2x\t3\t4\t5\t6\ta.PNG\r\n", 1)},
-        {"a field missing", closed(heading + "5\t10\t20\t1\t2\t3\t4\t5\ta.PNG\r\n", 1)},
-        {"a field too many", closed(heading + "5\t10\t20\t1\t2\t3\t4\t5\t6\t7\ta.PNG\r\n", 1)},
-        {"no name", closed(heading + "5\t10\t20\t1\t2\t3\t4\t5\t6\t\r\n", 1)},
+        {"an older cache's heading",
+         closed("skyquilt hrofft results 2\r\n/p/XY2105\r\n" + entry, 1)},
+        {"no stem line", closed("skyquilt hrofft results 3\r\n", 0)},
+        {"negative result", closed(heading + "5\t10\t20\t30\t40\t1\t-2\t3\t4\t5\t6\ta.PNG\r\n", 1)},
+        {"not a number", closed(heading + "5\t10\t20\t30\t40\t1\t2x\t3\t4\t5\t6\ta.PNG\r\n", 1)},
+        {"a field missing", closed(heading + "5\t10\t20\t30\t40\t1\t2\t3\t4\t5\ta.PNG\r\n", 1)},
+        {"a field too many",
+         closed(heading + "5\t10\t20\t30\t40\t1\t2\t3\t4\t5\t6\t7\ta.PNG\r\n", 1)},
+        {"no name", closed(heading + "5\t10\t20\t30\t40\t1\t2\t3\t4\t5\t6\t\r\n", 1)},
         {"a slot beyond the month",
-         closed(heading + "4464\t10\t20\t1\t2\t3\t4\t5\t6\ta.PNG\r\n", 1)},
+         closed(heading + "4464\t10\t20\t30\t40\t1\t2\t3\t4\t5\t6\ta.PNG\r\n", 1)},
         {"a slot twice", closed(heading + entry + entry, 2)},
         {"slots out of order", closed(heading + later + entry, 2)},
         {"something after the closing line", good + "x\r\n"},

@@ -1,11 +1,13 @@
 // Whole-or-nothing writes: a failed write leaves the previous file whole.
+#include "core/text/atomic_file.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 
-#include "core/text/atomic_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::text {
@@ -27,8 +29,8 @@ TEST(AtomicFile, failed_write_keeps_the_old_file_and_names_the_path) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     testing::TempDir dir;
     write_file_atomic(dir / "a.txt", "old");
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         write_file_atomic(dir / "a.txt", "new");
         FAIL() << "write into a read-only folder succeeded";
@@ -55,6 +57,51 @@ TEST(AtomicFile, a_write_cut_short_keeps_the_old_file_whole) {
     std::signal(SIGXFSZ, previous_handler);
     EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "old content");
     EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(AtomicFile, the_new_version_keeps_the_rights_of_the_old_file) {
+    testing::TempDir dir;
+    const mode_t modes[] = {0444, 0640, 0600, 0664};
+    for (const mode_t mode : modes) {
+        write_file_atomic(dir / "a.txt", "old");
+        ::chmod((dir / "a.txt").c_str(), mode);
+        write_file_atomic(dir / "a.txt", "new");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "a.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_EQ(testing::read_bytes(dir / "a.txt"), "new");
+    }
+}
+
+// What a write killed part-way leaves is removed once it is old enough not to belong to a
+// write still going on; nothing else is touched.
+TEST(AtomicFile, stale_temporaries_of_killed_writes_are_removed) {
+    testing::TempDir dir;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5);
+    const struct {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"NAME_052021vesk.TXT.tmp-a1B2c3", true, true},
+        {"hrofft_results_052021.cache.tmp-XXXXXX", true, true},
+        {"NAME_052021vesk.TXT.tmp-a1B2c4", false, false},  // a write going on
+        {"NAME_052021vesk.TXT", true, false},
+        {"notes.tmp-1", true, false},
+        {"notes.tmp-abc-ef", true, false},
+        {".tmp-abcdef", true, false},
+    };
+    for (const auto& c : cases) {
+        testing::write_bytes(dir / c.name, "x");
+        if (c.old) std::filesystem::last_write_time(dir / c.name, old);
+    }
+    std::filesystem::create_directory(dir / "folder.tmp-abcdef");
+    std::filesystem::last_write_time(dir / "folder.tmp-abcdef", old);
+    EXPECT_EQ(remove_stale_temporaries(dir.path()), 2u);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "folder.tmp-abcdef"));
+    EXPECT_EQ(remove_stale_temporaries(dir / "missing"), 0u);
 }
 
 TEST(AtomicFile, missing_folder_is_an_error_not_a_crash) {

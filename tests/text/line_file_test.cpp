@@ -1,7 +1,11 @@
 // Splitting text into lines and reading by position.
-#include <gtest/gtest.h>
-
 #include "core/text/line_file.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "core/text/trim.hpp"
 #include "support/temp_dir.hpp"
 
@@ -68,6 +72,70 @@ TEST(ReadFile, round_trips_crlf_lines) {
     testing::write_bytes(dir / "f.txt", join_crlf({"one", "", "three"}));
     EXPECT_EQ(testing::read_bytes(dir / "f.txt"), "one\r\n\r\nthree\r\n");
     EXPECT_EQ(read_lines(dir / "f.txt"), (Lines{"one", "", "three"}));
+}
+
+// Reading a file line by line gives what splitting it whole gives, also where a line end
+// (a CR LF above all) falls across the reader's 64 KiB blocks.
+TEST(ForEachLine, gives_the_lines_split_lines_gives_across_block_boundaries) {
+    testing::TempDir dir;
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::string filler(kBlock - 1, 'x');
+    const std::string cases[] = {
+        filler + "\r\nnext",                      // CR ends one block, LF starts the next
+        filler + "\n\rnext\r",                    // LF, then a lone CR
+        filler + "y" + "\r\n",                    // the line end starts the second block
+        std::string(3 * kBlock + 5, 'z') + "\r",  // a line longer than a block
+        filler + "\r",                            // a lone CR at the very end
+        "",
+        "\n\n\r\n\r",
+    };
+    for (const std::string& bytes : cases) {
+        testing::write_bytes(dir / "f.txt", bytes);
+        EXPECT_EQ(read_lines(dir / "f.txt"), split_lines(bytes)) << bytes.size();
+        EXPECT_EQ(read_lines(dir / "f.txt", 1), split_lines(bytes, 1)) << bytes.size();
+    }
+}
+
+TEST(ForEachLine, stops_when_told) {
+    testing::TempDir dir;
+    testing::write_bytes(dir / "f.txt", "a\nb\nc\n");
+    int seen = 0;
+    for_each_line(dir / "f.txt", [&](std::string_view) { return ++seen < 2; });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(read_lines(dir / "f.txt", 2), (Lines{"a", "b"}));
+}
+
+// What is not a regular file, or is larger than the limit, is refused before anything is
+// read: a named pipe would wait for a writer for ever, a device would never end.
+TEST(ReadFile, refuses_what_is_not_a_regular_file_or_too_large_before_reading) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+    // A sparse file one byte over the limit: refused by its size, without reading a byte.
+    { std::ofstream big(dir / "big.txt"); }
+    std::filesystem::resize_file(dir / "big.txt", kMaxTextFileBytes + 1);
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {dir / "pipe", "named pipe"},
+        {"/dev/zero", "device"},
+        {dir.path(), "folder"},
+        {dir / "big.txt", "too large"},
+    };
+    for (const auto& c : cases) {
+        for (const bool whole : {true, false}) {
+            try {
+                if (whole)
+                    read_file(c.path);
+                else
+                    read_lines(c.path);
+                ADD_FAILURE() << c.path << " was read";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.path.string()), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ void save_observer(const std::filesystem::path& file, const Observer& observer,
 }
 
 Observer load_observer(const std::filesystem::path& file) {
-    text::LineCursor in(text::read_lines(file));
+    // Only the fields are read: a huge file costs no more than they do.
+    text::LineCursor in(text::read_lines(file, 2 * fields().size()));
     Observer o;
     for (const auto& f : fields()) {
         in.next();

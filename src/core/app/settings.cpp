@@ -88,7 +88,8 @@ Settings load_settings(const std::filesystem::path& file, Settings s) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec))
         write_default_settings(file, s.working_folder, s.source_folder, s.os_name);
-    text::LineCursor in(text::read_lines(file));
+    // At most 21 lines are read: a huge file costs no more than they do.
+    text::LineCursor in(text::read_lines(file, 21));
 
     in.next();
     set_if_not_empty(s.language, in.next());

@@ -14,10 +14,14 @@
 #include <stdexcept>
 
 #include "core/text/cp1252.hpp"
+#include "core/text/input_file.hpp"
 
 namespace skyquilt::chart {
 
 namespace {
+
+// Font files run to a few MiB; the largest CJK collections to some tens.
+constexpr std::uint64_t kMaxFontFileBytes = 256u * 1024u * 1024u;
 
 std::runtime_error font_error(std::string_view setting, const std::string& why) {
     return std::runtime_error("Chart font setting \"" + std::string(setting) + "\": " + why);
@@ -73,6 +77,12 @@ Font::Font(std::string_view setting, double pixels) {
     FT_UInt interpreter = TT_INTERPRETER_VERSION_35;
     FT_Property_Set(library.get(), "truetype", "interpreter-version", &interpreter);
 
+    // FreeType opens the file by name: a named pipe there would hang it for ever.
+    try {
+        text::check_input_file(found.path, kMaxFontFileBytes);
+    } catch (const std::runtime_error& e) {
+        throw font_error(setting, e.what());
+    }
     FT_Face raw_face = nullptr;
     if (FT_New_Face(library.get(), found.path.c_str(), 0, &raw_face) != 0)
         throw font_error(setting, "cannot load the font file " + found.path);

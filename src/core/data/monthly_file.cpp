@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <system_error>
 
 #include "core/text/atomic_file.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
@@ -83,18 +85,27 @@ std::string day_line(const MonthMatrix& matrix, int day) {
     return line;
 }
 
+// The heading and the 31 day lines; the station block that follows is not read.
+constexpr std::size_t kLinesRead = 1 + kDays;
+
+void parse_monthly_lines(std::vector<std::string> lines, MonthMatrix& matrix) {
+    text::LineCursor cursor(std::move(lines));
+    cursor.next();  // the heading is not interpreted
+    for (int i = 0; i < kDays; ++i) parse_day_line(cursor.next(), matrix);
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 }  // namespace
 
 void parse_monthly_file(std::string_view bytes, MonthMatrix& matrix) {
-    text::LineCursor cursor(text::split_lines(bytes));
-    cursor.next();  // the heading is not interpreted
-    for (int i = 0; i < kDays; ++i) parse_day_line(cursor.next(), matrix);
-    // The station block that follows is not read.
+    parse_monthly_lines(text::split_lines(bytes, kLinesRead), matrix);
 }
 
 void read_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix) {
-    const std::string bytes = text::read_file(file);
-    parse_monthly_file(bytes, matrix);
+    parse_monthly_lines(text::read_lines(file, kLinesRead), matrix);
 }
 
 std::int32_t cherchmax(const MonthMatrix& matrix) {
@@ -176,7 +187,22 @@ std::string monthly_file_name(std::string_view name_for_files, std::string_view 
 
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
                         std::string_view abbreviation, app::Observer& observer) {
-    text::write_file_atomic(file, format_monthly_file(matrix, abbreviation, observer));
+    const std::string bytes = format_monthly_file(matrix, abbreviation, observer);
+    const text::FolderLock lock(folder_of(file));
+    text::write_file_atomic(file, bytes);
+}
+
+void update_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix,
+                         std::string_view abbreviation, app::Observer& observer,
+                         const std::function<void(MonthMatrix&)>& change) {
+    const text::FolderLock lock(folder_of(file));
+    MonthMatrix updated;
+    updated.clear();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) read_monthly_file(file, updated);
+    if (change) change(updated);
+    write_monthly_file(file, updated, abbreviation, observer);
+    matrix = updated;
 }
 
 }  // namespace skyquilt::data

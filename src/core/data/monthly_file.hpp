@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,17 @@ std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbr
 // name_for_files + "_" + month + year + "vesk.TXT"
 std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
                               std::string_view year_text);
-// Atomic write of format_monthly_file to `file`.
+// Atomic write of format_monthly_file to `file`, under the lock of its folder.
 // Throws std::runtime_error naming the file when it cannot be written (the previous file
 // then stays whole).
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
                         std::string_view abbreviation, app::Observer& observer);
+// Read, change and write back in one hold of the folder's lock, so that two programs
+// updating different days of one month both keep their day: `matrix` is cleared to -1,
+// filled from `file` when it exists, passed to `change` and written. `change` may throw;
+// the file is then left as it was. Throws std::runtime_error as the two routines above.
+void update_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix,
+                         std::string_view abbreviation, app::Observer& observer,
+                         const std::function<void(MonthMatrix&)>& change);
 
 }  // namespace skyquilt::data

@@ -52,7 +52,7 @@ std::string placeholder_line(int hour, int slot) {
 std::string update_day_file(const std::string* existing, const DaySlots& slots) {
     std::vector<std::string> stored;
     if (existing) {
-        stored = text::split_lines(*existing);
+        stored = text::split_lines(*existing, 1 + kSlotsPerDay);
         if (!stored.empty()) stored.erase(stored.begin());  // the heading is not kept
     }
     std::string out;
@@ -77,8 +77,8 @@ std::string update_day_file(const std::string* existing, const DaySlots& slots) 
 
 DayHours sum_day_file(std::string_view bytes) {
     DayHours hours;
-    const std::vector<std::string> lines = text::split_lines(bytes);
-    const std::size_t end = std::min(lines.size(), std::size_t{kMaxSlotLinesRead} + 1);
+    const std::vector<std::string> lines = text::split_lines(bytes, kMaxSlotLinesRead + 1);
+    const std::size_t end = lines.size();
     for (std::size_t i = 1; i < end; ++i) {  // line 1 is the heading
         std::string_view rest = lines[i];
         const std::string label = text::trim(take_field(rest));

@@ -1,4 +1,4 @@
-// What identifies a file's contents cheaply: its size and modification time.
+// What identifies a file's contents cheaply: its size, times and inode.
 #include "core/hrofft/file_stamp.hpp"
 
 #include <chrono>
@@ -11,11 +11,16 @@ namespace skyquilt::hrofft {
 FileStamp stamp_of(const struct stat& st) {
 #if defined(__APPLE__)
     const auto& mtime = st.st_mtimespec;
+    const auto& ctime = st.st_ctimespec;
 #else
     const auto& mtime = st.st_mtim;
+    const auto& ctime = st.st_ctim;
 #endif
-    return {static_cast<std::int64_t>(st.st_size),
-            static_cast<std::int64_t>(mtime.tv_sec) * 1000000000 + mtime.tv_nsec};
+    const auto ns = [](const auto& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return {static_cast<std::int64_t>(st.st_size), ns(mtime), ns(ctime),
+            static_cast<std::uint64_t>(st.st_ino)};
 }
 
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {

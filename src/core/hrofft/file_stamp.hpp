@@ -1,4 +1,5 @@
-// What identifies a file's contents cheaply: its size and modification time.
+// What identifies a file's contents cheaply: its size, modification and change times, and
+// identity (inode).
 #pragma once
 
 #include <cstdint>
@@ -11,10 +12,14 @@
 
 namespace skyquilt::hrofft {
 
-// Size and modification time (nanoseconds since 1970) of a file.
+// A file's size and times (nanoseconds since 1970). Copy tools can set the size and the
+// modification time back (cp + touch, rsync -t, an archive restored) but not the change
+// time, which any write or time change sets to now, nor the inode of a new file.
 struct FileStamp {
     std::int64_t size = 0;
     std::int64_t mtime_ns = 0;
+    std::int64_t ctime_ns = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/text/atomic_file.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::hrofft {
@@ -82,6 +83,11 @@ std::vector<std::string> level_table(const MonthDays& days, int sum, int month) 
 LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Observer& observer,
                                     const std::function<void()>& tracer) {
     const std::string name = app::safe_file_name(observer.name_for_files);
+    // The day files are read and the seven files renamed into place in one hold of both
+    // folders' locks (the data folder first), so that no other run changes a day file in
+    // between or writes older level files after these.
+    const text::FolderLock data_lock(request.data_folder);
+    const text::FolderLock vesk_lock(request.vesk_folder);
     MonthDays days;
     for (int day = 1; day <= 31; ++day)
         days[day - 1] =

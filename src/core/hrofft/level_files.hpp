@@ -62,7 +62,8 @@ struct LevelFilesWritten {
 // (the 10 dB counts with the monthly count file's station block, which normalises the
 // observer's degree texts). Each file is written whole or not at all. Throws
 // std::runtime_error naming the file when a day file cannot be read or a file cannot be
-// written; day files are all read before anything is written. `tracer` redraws the chart.
+// written, or when a folder's lock cannot be taken; day files are all read before anything
+// is written. Both folders are locked throughout. `tracer` redraws the chart.
 LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Observer& observer,
                                     const std::function<void()>& tracer = {});
 

@@ -15,6 +15,7 @@
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
 #include "core/text/atomic_file.hpp"
+#include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::hrofft {
@@ -30,6 +31,8 @@ struct Analysed {
     bool decoded = false;
     std::vector<int> ticks;  // kept only for pictures of today
     std::string problem;
+    std::string failure;         // why decoding failed in this run, for the cache
+    bool known_failure = false;  // the cache says it failed, and it has not changed since
 };
 
 unsigned thread_count(unsigned wanted, std::size_t jobs) {
@@ -65,7 +68,8 @@ void decode_pictures(const std::vector<MonthPicture>& pictures,
                 a.decoded = true;
                 if (picture.day == request.today) a.ticks = std::move(analysis.ticks);
             } catch (const std::exception& e) {
-                a.problem = picture.path + ": " + e.what();
+                a.failure = e.what();
+                a.problem = picture.path + ": " + a.failure;
             }
             const std::size_t finished = done.fetch_add(1) + 1;
             if (reports && request.progress) request.progress(finished, jobs.size());
@@ -84,9 +88,12 @@ void decode_pictures(const std::vector<MonthPicture>& pictures,
     }
 }
 
-void write_day_files(const std::vector<MonthPicture>& pictures,
-                     const std::vector<Analysed>& analysed, const PictureMonth& month,
-                     const MonthRunRequest& request, MonthRunResult& result) {
+// Writes each day file that has results; returns the day files that could not be read or
+// written, with the reason.
+std::vector<std::string> write_day_files(const std::vector<MonthPicture>& pictures,
+                                         const std::vector<Analysed>& analysed,
+                                         const PictureMonth& month, const MonthRunRequest& request,
+                                         MonthRunResult& result) {
     std::array<std::optional<DaySlots>, 31> days;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (!analysed[i].results) continue;
@@ -96,6 +103,7 @@ void write_day_files(const std::vector<MonthPicture>& pictures,
         (*day)[p.hour * kSlotsPerHour + p.slot] = analysed[i].results;
         result.last_picture = p.path;
     }
+    std::vector<std::string> failures;
     for (int d = 1; d <= 31; ++d) {
         if (days[d - 1]) {
             const std::filesystem::path file =
@@ -109,11 +117,25 @@ void write_day_files(const std::vector<MonthPicture>& pictures,
                     update_day_file(existing ? &*existing : nullptr, *days[d - 1]);
                 if (existing != bytes) text::write_file_atomic(file, bytes);
             } catch (const std::exception& e) {
-                result.problems.push_back(e.what());
+                failures.push_back(e.what());
             }
         }
         if (request.day_done) request.day_done(d);
     }
+    return failures;
+}
+
+std::string day_files_message(const std::vector<std::string>& failures) {
+    constexpr std::size_t kShown = 3;
+    std::string message = std::to_string(failures.size()) +
+                          (failures.size() == 1 ? " day file" : " day files") +
+                          " could not be written, so the level files and the monthly count "
+                          "file were not written: ";
+    for (std::size_t i = 0; i < failures.size() && i < kShown; ++i)
+        message += (i ? "; " : "") + failures[i];
+    if (failures.size() > kShown)
+        message += "; and " + std::to_string(failures.size() - kShown) + " more";
+    return message;
 }
 
 // The ticks of the last analysed picture of today, decoding it again if it came from the
@@ -133,8 +155,9 @@ std::vector<int> strip_ticks(const std::vector<MonthPicture>& pictures,
 }
 
 // The end of a picture's path after the stem: "DDhhmm.PNG".
-std::string_view tail_of(const MonthPicture& picture, const std::string& stem) {
-    return std::string_view(picture.path).substr(stem.size());
+std::string_view tail_of(const MonthPicture& picture) {
+    constexpr std::size_t kTail = 10;
+    return std::string_view(picture.path).substr(picture.path.size() - kTail);
 }
 
 std::int64_t now_ns() {
@@ -143,22 +166,80 @@ std::int64_t now_ns() {
         .count();
 }
 
+// The cache file as read at the start of the run, and the stamp it had then.
+struct LoadedCache {
+    std::optional<ResultCache> cache;
+    std::optional<FileStamp> stamp;
+};
+
+// The picture folder as one spelling whatever way it was given (relative, with "." or
+// "..", through a symbolic link), so that the cache serves them all.
+std::string canonical_folder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path canonical =
+        std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
+    if (ec) return folder.string();
+    std::string text = canonical.string();
+    if (text.empty() || text.back() != '/') text += '/';
+    return text;
+}
+
+// Whether a stem stored by an earlier run names these pictures: the same stem, or the same
+// prefix in the same folder spelt another way (caches written before folders were made
+// canonical).
+bool same_pictures(const std::string& stored, const std::string& stem,
+                   const std::string& stem_name) {
+    if (stored == stem) return true;
+    const std::size_t sep = stored.rfind('/');
+    const std::string name = sep == std::string::npos ? stored : stored.substr(sep + 1);
+    if (name != stem_name) return false;
+    const std::string folder = sep == std::string::npos ? "" : stored.substr(0, sep + 1);
+    return canonical_folder(folder) + stem_name == stem;
+}
+
+// A cache of other pictures (another folder or prefix) is of no use for these.
+LoadedCache load_cache(const std::filesystem::path& file, const std::string& stem,
+                       const std::string& stem_name) {
+    LoadedCache loaded;
+    loaded.stamp = file_stamp(file);
+    if (!loaded.stamp) return loaded;
+    try {
+        auto cache = ResultCache::parse(text::read_file(file));
+        if (cache && same_pictures(cache->stem(), stem, stem_name)) loaded.cache = std::move(cache);
+    } catch (const std::exception&) {
+        // an unreadable cache only costs the decoding it would save
+    }
+    return loaded;
+}
+
 // Brings the cache to the month's settled pictures and their results, and writes it when
-// that changed anything.
-void update_cache(const std::filesystem::path& file, std::optional<ResultCache> loaded,
-                  const std::string& stem, const std::vector<MonthPicture>& pictures,
+// that changed anything. Called under the data folder's lock: a cache another run saved
+// since this one read it is read again, so that its entries are kept.
+void update_cache(const std::filesystem::path& file, LoadedCache loaded, const std::string& stem,
+                  const std::string& stem_name, const std::vector<MonthPicture>& pictures,
                   const std::vector<Analysed>& analysed, const MonthRunRequest& request,
                   MonthRunResult& result) {
-    bool changed = !loaded;
-    ResultCache cache = loaded ? std::move(*loaded) : ResultCache(stem);
+    if (file_stamp(file) != loaded.stamp) loaded = load_cache(file, stem, stem_name);
+    bool changed = !loaded.cache;
+    ResultCache cache = loaded.cache ? std::move(*loaded.cache) : ResultCache(stem);
+    changed |= cache.set_stem(stem);  // a cache found under another spelling is respelt
     const std::int64_t settled_before = now_ns() - request.cache_settle.count();
     std::vector<bool> kept(kSlotsPerMonth, false);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const Analysed& a = analysed[i];
-        if (!a.results || pictures[i].stamp.mtime_ns > settled_before) continue;
-        kept[pictures[i].index()] = true;
-        changed |= cache.put(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp,
-                             *a.results);
+        const int slot = pictures[i].index();
+        if (a.known_failure) {
+            kept[slot] = true;
+            continue;
+        }
+        if (pictures[i].stamp.mtime_ns > settled_before) continue;
+        if (a.results) {
+            kept[slot] = true;
+            changed |= cache.put(slot, tail_of(pictures[i]), pictures[i].stamp, *a.results);
+        } else if (!a.failure.empty()) {
+            kept[slot] = true;
+            changed |= cache.put_failure(slot, tail_of(pictures[i]), pictures[i].stamp, a.failure);
+        }
     }
     for (int slot = 0; slot < kSlotsPerMonth; ++slot)
         if (!kept[slot]) changed |= cache.erase(slot);
@@ -168,19 +249,6 @@ void update_cache(const std::filesystem::path& file, std::optional<ResultCache> 
     } catch (const std::exception& e) {
         result.problems.push_back(std::string("The results cache was not saved: ") + e.what());
     }
-}
-
-// A cache of other pictures (another folder or prefix) is of no use for these.
-std::optional<ResultCache> load_cache(const std::filesystem::path& file, const std::string& stem) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    try {
-        auto cache = ResultCache::parse(text::read_file(file));
-        if (cache && cache->stem() == stem) return cache;
-    } catch (const std::exception&) {
-        // an unreadable cache only costs the decoding it would save
-    }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -193,17 +261,27 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
 
     const std::filesystem::path cache_file =
         request.data_folder / cache_file_name(month.month, month.year);
-    const std::string stem = month.folder.string() + month.stem_name;
-    std::optional<ResultCache> cache;
-    if (request.use_cache) cache = load_cache(cache_file, stem);
+    const std::string stem = canonical_folder(month.folder) + month.stem_name;
+    LoadedCache cache;
+    if (request.use_cache) cache = load_cache(cache_file, stem, month.stem_name);
 
     std::vector<Analysed> analysed(pictures.size());
     std::vector<std::size_t> jobs;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Analysed& a = analysed[i];
-        if (cache)
-            a.results =
-                cache->find(pictures[i].index(), tail_of(pictures[i], stem), pictures[i].stamp);
+        if (cache.cache) {
+            const int slot = pictures[i].index();
+            a.results = cache.cache->find(slot, tail_of(pictures[i]), pictures[i].stamp);
+            if (!a.results) {
+                if (auto failure =
+                        cache.cache->find_failure(slot, tail_of(pictures[i]), pictures[i].stamp)) {
+                    a.known_failure = true;
+                    result.problems.push_back(pictures[i].path + ": " + *failure +
+                                              " (not read again until it changes)");
+                    continue;
+                }
+            }
+        }
         if (a.results)
             ++result.from_cache;
         else
@@ -217,10 +295,17 @@ MonthRunResult analyse_month(const MonthRunRequest& request) {
             result.problems.push_back(analysed[j].problem);
     }
 
-    write_day_files(pictures, analysed, month, request, result);
+    // From reading the day files to renaming the last file made from them, no other run of
+    // this program may change them.
+    const text::FolderLock lock(request.data_folder);
+    const std::vector<std::string> failures =
+        write_day_files(pictures, analysed, month, request, result);
+    if (!failures.empty()) throw MonthRunError(day_files_message(failures), std::move(result));
     if (request.today >= 1) result.strip_ticks = strip_ticks(pictures, analysed, request.today);
+    if (request.outputs) request.outputs();
     if (request.use_cache)
-        update_cache(cache_file, std::move(cache), stem, pictures, analysed, request, result);
+        update_cache(cache_file, std::move(cache), stem, month.stem_name, pictures, analysed,
+                     request, result);
     return result;
 }
 

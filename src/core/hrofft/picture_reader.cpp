@@ -1,42 +1,43 @@
 // Reading a picture file to its level rows.
 #include "core/hrofft/picture_reader.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/png_libpng.hpp"
+#include "core/text/input_file.hpp"
 
 namespace skyquilt::hrofft {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The reason alone: the callers name the picture themselves.
+std::string reason_of(const std::string& message, const std::filesystem::path& path) {
+    const std::string prefix = "Cannot read " + path.string() + ": ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+}
 
-constexpr std::size_t kReadStep = 256 * 1024;
-
-// Reads the whole file into `buffer`, growing it as needed; returns the bytes read.
-std::size_t read_whole(const std::filesystem::path& path, std::vector<std::uint8_t>& buffer) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) throw PictureError(std::strerror(errno));
-    std::size_t used = 0;
-    for (;;) {
-        if (buffer.size() - used < kReadStep) buffer.resize(used + kReadStep);
-        const std::size_t got =
-            std::fread(buffer.data() + used, 1, buffer.size() - used, file.get());
-        used += got;
-        if (used > kMaxPictureFileBytes)
-            throw PictureError("the file is larger than " +
-                               std::to_string(kMaxPictureFileBytes / (1024 * 1024)) + " MiB");
-        if (got == 0) break;
+// Reads the whole file into `buffer`, which only ever grows: sized once from the file's
+// size, so that it is neither grown step by step nor zero-filled.
+// Refuses a file that is not a regular one, or larger than the limit, before reading it.
+std::size_t read_whole(const std::filesystem::path& path, ByteBuffer& buffer) {
+    try {
+        text::InputFile file(path, kMaxPictureFileBytes);
+        // One byte more than the size shows a file that has grown since it was opened.
+        std::size_t room = static_cast<std::size_t>(file.size()) + 1;
+        std::uint8_t* bytes = buffer.reserve(room);
+        std::size_t used = 0;
+        for (;;) {
+            if (used == room) bytes = buffer.grow(room *= 2, used);
+            const std::size_t got = file.read(bytes + used, room - used);
+            if (got == 0) return used;
+            used += got;
+        }
+    } catch (const PictureError&) {
+        throw;
+    } catch (const std::runtime_error& e) {
+        throw PictureError(reason_of(e.what(), path));
     }
-    if (std::ferror(file.get())) throw PictureError(std::strerror(errno));
-    return used;
 }
 
 }  // namespace

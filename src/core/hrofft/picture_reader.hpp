@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "core/hrofft/byte_buffer.hpp"
 #include "core/hrofft/level_rows.hpp"
 #include "core/hrofft/png_fast.hpp"
 
@@ -22,7 +23,7 @@ class PictureReader {
 
   private:
     FastPngDecoder fast_;
-    std::vector<std::uint8_t> bytes_;  // never shrinks, so it is not cleared for each file
+    ByteBuffer bytes_;  // the file; never shrinks
 };
 
 }  // namespace skyquilt::hrofft

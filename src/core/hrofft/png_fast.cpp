@@ -1,4 +1,5 @@
-// The fast picture decoder: chunk walk, one libdeflate inflate, partial unfiltering.
+// The fast picture decoder: chunk walk, one libdeflate inflate, partial unfiltering, and the
+// level rows copied out.
 #include "core/hrofft/png_fast.hpp"
 
 #include <libdeflate.h>
@@ -49,14 +50,9 @@ FastResult not_handled() { return {FastOutcome::not_handled, {}}; }
 
 const char* const kTruncated = "the file is truncated (it may still be being written)";
 
-struct Header {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    unsigned channels = 0;
-};
-
 // The picture's header if the fast path handles its kind; otherwise an outcome to return.
-FastResult read_header(const std::uint8_t* data, std::uint64_t file_size, Header& header) {
+FastResult read_header(const std::uint8_t* data, std::uint64_t file_size,
+                       FastPngDecoder::Header& header) {
     const std::uint32_t width = be32(data);
     const std::uint32_t height = be32(data + 4);
     const std::uint8_t depth = data[8], colour = data[9];
@@ -84,13 +80,25 @@ FastPngDecoder::~FastPngDecoder() { libdeflate_free_decompressor(inflater_); }
 
 FastResult FastPngDecoder::decode(std::span<const std::uint8_t> file, LevelRows& rows) {
     rows = {};
+    Header header;
+    FastResult result = read_chunks(file, header);
+    if (result.outcome != FastOutcome::decoded) return result;
+    const std::size_t stride = 1 + std::size_t{header.width} * header.channels;
+    result = inflate(file, stride * header.height);
+    if (result.outcome != FastOutcome::decoded) return result;
+    result = check_filter_types(header, stride);
+    if (result.outcome != FastOutcome::decoded) return result;
+    unfilter_level_rows(header, stride);
+    copy_level_rows(header, stride, rows);
+    return result;
+}
+
+FastResult FastPngDecoder::read_chunks(std::span<const std::uint8_t> file, Header& header) {
     idats_.clear();
     const std::uint8_t* p = file.data();
     const std::size_t size = file.size();
     if (size < kSignature.size() || std::memcmp(p, kSignature.data(), kSignature.size()) != 0)
         return corrupt("not a PNG picture");
-
-    Header header;
     bool have_header = false;
     bool chunk_after_idat = false;
     for (std::size_t pos = kSignature.size();;) {
@@ -114,7 +122,7 @@ FastResult FastPngDecoder::decode(std::span<const std::uint8_t> file, LevelRows&
         } else if (type == kIEND) {
             if (idats_.empty() || length != 0) return not_handled();
             if (!crc_matches(p + pos, length)) return corrupt("IEND: CRC error");
-            break;
+            return {FastOutcome::decoded, {}};
         } else if (is_critical(type_bytes)) {
             return not_handled();
         } else if (!idats_.empty()) {
@@ -123,19 +131,18 @@ FastResult FastPngDecoder::decode(std::span<const std::uint8_t> file, LevelRows&
         }
         pos = data + length + 4;
     }
+}
 
-    const std::size_t stride = 1 + std::size_t{header.width} * header.channels;
-    const std::size_t raw_size = stride * header.height;
-    FastResult inflated = inflate(file, raw_size);
-    if (inflated.outcome != FastOutcome::decoded) return inflated;
-
-    const int height = static_cast<int>(header.height);
+FastResult FastPngDecoder::check_filter_types(const Header& header, std::size_t stride) const {
     // libpng reads every row, so every row's filter type must be valid.
-    for (int y = 0; y < height; ++y)
-        if (raw_[y * stride] > kFilterPaeth) return corrupt("bad adaptive filter value");
+    const std::uint8_t* raw = raw_.data();
+    for (std::uint32_t y = 0; y < header.height; ++y)
+        if (raw[y * stride] > kFilterPaeth) return corrupt("bad adaptive filter value");
+    return {FastOutcome::decoded, {}};
+}
 
-    rows.width = static_cast<int>(header.width);
-    rows.height = height;
+void FastPngDecoder::unfilter_level_rows(const Header& header, std::size_t stride) {
+    const int height = static_cast<int>(header.height);
     int top = height, bottom = -1;
     for (int offset : kLevelOffsets) {
         const int y = height - offset;
@@ -143,21 +150,29 @@ FastResult FastPngDecoder::decode(std::span<const std::uint8_t> file, LevelRows&
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    if (bottom < 0) return {FastOutcome::decoded, {}};
+    if (bottom < 0) return;
     // Unfiltering starts at the last row above the top level row that does not look at its
     // upper neighbour; the rows above it need not be unfiltered at all.
+    std::uint8_t* raw = raw_.data();
     int start = top;
-    while (start > 0 && !filter_ignores_row_above(raw_[start * stride])) --start;
+    while (start > 0 && !filter_ignores_row_above(raw[start * stride])) --start;
     const std::size_t row_bytes = stride - 1;
-    zeros_.assign(row_bytes, 0);
+    // Only the first row reads it, and only when it is unfiltered; sized once.
+    if (start == 0 && zeros_.size() != row_bytes) zeros_.assign(row_bytes, 0);
     for (int y = start; y <= bottom; ++y) {
-        std::uint8_t* row = raw_.data() + y * stride;
+        std::uint8_t* row = raw + y * stride;
         // The first row's upper neighbour is all zero; the start row does not read it.
         const std::uint8_t* above = y > 0 ? row - stride + 1 : zeros_.data();
         unfilter_row(row[0], row + 1, above, row_bytes, header.channels);
     }
+}
+
+void FastPngDecoder::copy_level_rows(const Header& header, std::size_t stride,
+                                     LevelRows& rows) const {
+    rows.width = static_cast<int>(header.width);
+    rows.height = static_cast<int>(header.height);
     for (int i = 0; i < 3; ++i) {
-        const int y = height - kLevelOffsets[i];
+        const int y = rows.height - kLevelOffsets[i];
         if (y < 0) continue;
         const std::uint8_t* row = raw_.data() + y * stride + 1;
         auto& out = rows.rows[i];
@@ -165,7 +180,6 @@ FastResult FastPngDecoder::decode(std::span<const std::uint8_t> file, LevelRows&
         for (std::uint32_t x = 0; x < header.width; ++x)
             std::memcpy(&out[x * 3], row + x * header.channels, 3);
     }
-    return {FastOutcome::decoded, {}};
 }
 
 FastResult FastPngDecoder::inflate(std::span<const std::uint8_t> file, std::size_t raw_size) {
@@ -173,21 +187,25 @@ FastResult FastPngDecoder::inflate(std::span<const std::uint8_t> file, std::size
     if (idats_.size() == 1) {
         input = file.subspan(idats_[0].offset, idats_[0].length);
     } else {
-        joined_.clear();
-        for (const Idat& idat : idats_)
-            joined_.insert(joined_.end(), file.begin() + idat.offset,
-                           file.begin() + idat.offset + idat.length);
-        input = joined_;
+        std::size_t total = 0;
+        for (const Idat& idat : idats_) total += idat.length;
+        std::uint8_t* joined = joined_.reserve(total);
+        for (const Idat& idat : idats_) {
+            std::memcpy(joined, file.data() + idat.offset, idat.length);
+            joined += idat.length;
+        }
+        input = std::span<const std::uint8_t>(joined_.data(), total);
     }
     // A zlib header that declares a window smaller than the picture's data lets zlib, and so
     // libpng, refuse distances that libdeflate would follow: leave such streams to libpng.
     if (input.size() >= 2 && (input[0] & 0x0F) == 8 && (input[0] >> 4) < 7 &&
         raw_size > (std::size_t{1} << ((input[0] >> 4) + 8)))
         return not_handled();
-    if (raw_.size() < raw_size) raw_.resize(raw_size);
+    // Sized from the header once; every byte used is written by the inflate.
+    std::uint8_t* raw = raw_.reserve(raw_size);
     std::size_t in_used = 0, out_size = 0;
-    switch (libdeflate_zlib_decompress_ex(inflater_, input.data(), input.size(), raw_.data(),
-                                          raw_size, &in_used, &out_size)) {
+    switch (libdeflate_zlib_decompress_ex(inflater_, input.data(), input.size(), raw, raw_size,
+                                          &in_used, &out_size)) {
         case LIBDEFLATE_SUCCESS:
             break;
         case LIBDEFLATE_INSUFFICIENT_SPACE:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hrofft/byte_buffer.hpp"
 #include "core/hrofft/level_rows.hpp"
 
 struct libdeflate_decompressor;
@@ -37,18 +38,32 @@ class FastPngDecoder {
     // libpng would merely warn about, or treat in ways of its own, is left to it.
     FastResult decode(std::span<const std::uint8_t> file, LevelRows& rows);
 
+    struct Header {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        unsigned channels = 0;
+    };
+
   private:
     struct Idat {
         std::size_t offset;
         std::uint32_t length;
     };
+    // The steps of decode, in order; each outcome other than `decoded` ends the decoding.
+    // The chunks: the header read, the IDAT chunks found and every CRC checked.
+    FastResult read_chunks(std::span<const std::uint8_t> file, Header& header);
+    // The IDAT data inflated to the rows, each behind its filter byte.
     FastResult inflate(std::span<const std::uint8_t> file, std::size_t raw_size);
+    FastResult check_filter_types(const Header& header, std::size_t stride) const;
+    // Only the rows the level rows depend on.
+    void unfilter_level_rows(const Header& header, std::size_t stride);
+    void copy_level_rows(const Header& header, std::size_t stride, LevelRows& rows) const;
 
     libdeflate_decompressor* inflater_;
     std::vector<Idat> idats_;
-    std::vector<std::uint8_t> joined_;  // the IDAT data when it spans several chunks
-    std::vector<std::uint8_t> raw_;     // the inflated rows, each behind its filter byte
-    std::vector<std::uint8_t> zeros_;   // the row above the first row
+    ByteBuffer joined_;                // the IDAT data when it spans several chunks
+    ByteBuffer raw_;                   // the inflated rows, each behind its filter byte
+    std::vector<std::uint8_t> zeros_;  // the row above the first row
 };
 
 }  // namespace skyquilt::hrofft

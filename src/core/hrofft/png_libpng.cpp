@@ -3,7 +3,9 @@
 #include "core/hrofft/png_libpng.hpp"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -15,6 +17,8 @@ namespace skyquilt::hrofft {
 namespace {
 
 constexpr std::size_t kMessageSize = 256;
+constexpr png_uint_32 kMaxAncillaryChunks = 32;
+constexpr png_alloc_size_t kMaxChunkBytes = 1024 * 1024;
 constexpr char kTruncated[] = "the file is truncated (it may still be being written)";
 
 struct Session {
@@ -66,6 +70,78 @@ int channels_of(int colour_type) {
     }
 }
 
+constexpr std::uint32_t be32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 |
+           std::uint32_t{p[3]};
+}
+
+// The bytes of the filtered rows a picture's header declares, filter bytes included: what
+// its zlib stream must inflate to. 0 when the header cannot be read here (libpng judges).
+std::uint64_t declared_data_size(std::span<const std::uint8_t> file) {
+    constexpr std::size_t kIhdrData = 8 + 8;  // signature, length and type
+    if (file.size() < kIhdrData + 13 || std::memcmp(file.data() + 12, "IHDR", 4) != 0) return 0;
+    const std::uint8_t* ihdr = file.data() + kIhdrData;
+    const std::uint64_t width = be32(ihdr), height = be32(ihdr + 4);
+    const int depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
+    const std::uint64_t bits = std::uint64_t(depth) * channels_of(colour);
+    const auto bytes = [bits](std::uint64_t w, std::uint64_t h) {
+        return w == 0 ? 0 : h * (1 + (w * bits + 7) / 8);
+    };
+    if (!interlace) return bytes(width, height);
+    // Adam7: seven passes over sub-pictures, each row behind its filter byte.
+    constexpr int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    constexpr int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    std::uint64_t total = 0;
+    for (int p = 0; p < 7; ++p) {
+        const std::uint64_t w = width > std::uint64_t(kStart[p][0])
+                                    ? (width - kStart[p][0] + kStep[p][0] - 1) / kStep[p][0]
+                                    : 0;
+        const std::uint64_t h = height > std::uint64_t(kStart[p][1])
+                                    ? (height - kStart[p][1] + kStep[p][1] - 1) / kStep[p][1]
+                                    : 0;
+        total += bytes(w, h);
+    }
+    return total;
+}
+
+// Whether the IDAT chunks' zlib stream inflates to more than `declared` bytes. libpng reads
+// the rows, then inflates whatever follows them to the stream's end to see that nothing
+// does: a small file can make that gigabytes of zeros, seconds to minutes of work for a
+// picture refused in the end. Inflating here stops one byte past the declared size.
+bool inflates_past(std::span<const std::uint8_t> file, std::uint64_t declared) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return false;
+    std::vector<std::uint8_t> scratch(std::min<std::uint64_t>(declared + 1, 1 << 16));
+    std::uint64_t produced = 0;
+    bool past = false, ended = false;
+    for (std::size_t pos = 8; !past && !ended && file.size() - pos >= 12;) {
+        const std::uint32_t length = be32(file.data() + pos);
+        if (length > file.size() - pos - 12) break;
+        const std::uint8_t* data = file.data() + pos + 8;
+        if (std::memcmp(file.data() + pos + 4, "IDAT", 4) == 0) {
+            z.next_in = const_cast<Bytef*>(data);
+            z.avail_in = length;
+            while (z.avail_in > 0 && !past) {
+                z.next_out = scratch.data();
+                z.avail_out = static_cast<uInt>(
+                    std::min<std::uint64_t>(scratch.size(), declared + 1 - produced));
+                const int result = inflate(&z, Z_NO_FLUSH);
+                produced += z.next_out - scratch.data();
+                past = produced > declared;
+                if (result != Z_OK) {
+                    ended = true;  // the stream's end, or damage that libpng will report
+                    break;
+                }
+            }
+        } else if (std::memcmp(file.data() + pos + 4, "IEND", 4) == 0) {
+            break;
+        }
+        pos += std::size_t{length} + 12;
+    }
+    inflateEnd(&z);
+    return past;
+}
+
 void keep_level_row(Session& s, int y, const std::uint8_t* row) {
     const int level = s.rows->level_of_row(y);
     if (level < 0) return;
@@ -98,6 +174,10 @@ bool refused_for_size(Session& s, png_uint_32 width, png_uint_32 height, int bit
 bool read_picture(Session& s) {
     if (setjmp(png_jmpbuf(s.png))) return false;
     png_set_user_limits(s.png, kMaxPictureSide, kMaxPictureSide);
+    // Ancillary chunks are of no use here: few, and small, so that a compressed text or
+    // colour profile cannot cost more than the picture.
+    png_set_chunk_cache_max(s.png, kMaxAncillaryChunks);
+    png_set_chunk_malloc_max(s.png, kMaxChunkBytes);
     png_set_read_fn(s.png, &s, on_read);
     png_read_info(s.png, s.info);
     png_uint_32 width = 0, height = 0;
@@ -132,6 +212,9 @@ bool read_picture(Session& s) {
 }  // namespace
 
 LevelRows decode_with_libpng(std::span<const std::uint8_t> file) {
+    if (const std::uint64_t declared = declared_data_size(file);
+        declared > 0 && inflates_past(file, declared))
+        throw PictureError("IDAT: Too much image data");
     LevelRows rows;
     std::vector<std::uint8_t> image;
     Session session;
@@ -142,9 +225,12 @@ LevelRows decode_with_libpng(std::span<const std::uint8_t> file) {
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &session, on_error, on_warning);
     if (!session.png) throw PictureError("cannot start the PNG reader");
     session.info = png_create_info_struct(session.png);
-    const bool ok = session.info && read_picture(session);
-    png_destroy_read_struct(&session.png, session.info ? &session.info : nullptr, nullptr);
-    if (!ok) throw PictureError(session.info ? session.message : "cannot start the PNG reader");
+    // png_destroy_read_struct clears the pointers it is given: whether the reader started
+    // must be known before.
+    const bool started = session.info != nullptr;
+    const bool ok = started && read_picture(session);
+    png_destroy_read_struct(&session.png, started ? &session.info : nullptr, nullptr);
+    if (!ok) throw PictureError(started ? session.message : "cannot start the PNG reader");
     return rows;
 }
 

@@ -1,9 +1,7 @@
 // The results cache file.
 #include "core/hrofft/result_cache.hpp"
 
-#include <fcntl.h>
 #include <libdeflate.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -15,13 +13,16 @@
 #include <vector>
 
 #include "core/hrofft/picture_name.hpp"
+#include "core/text/atomic_file.hpp"
 
 namespace skyquilt::hrofft {
 
 namespace {
 
-constexpr std::string_view kHeading = "skyquilt hrofft results 2";
+constexpr std::string_view kHeading = "skyquilt hrofft results 3";
 constexpr std::string_view kEnd = "end";
+constexpr std::string_view kFailed = "failed";
+constexpr std::size_t kMaxFailureChars = 300;
 
 std::uint32_t crc_of(std::string_view bytes) {
     return libdeflate_crc32(0, bytes.data(), bytes.size());
@@ -92,13 +93,24 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
         std::array<std::int32_t, 6> r{};
         // Slots in increasing order: each at most once.
         if (!parse_number(field(), slot) || slot <= last_slot || slot >= kSlotsPerMonth ||
-            !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns))
+            !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns) ||
+            !parse_number(field(), stamp.ctime_ns) || !parse_number(field(), stamp.inode))
             return std::nullopt;
-        for (std::int32_t& value : r)
-            if (!parse_number(field(), value) || value < 0) return std::nullopt;
+        std::string_view failure;
+        if (line.substr(0, kFailed.size() + 1) == std::string(kFailed) + "\t") {
+            field();
+            failure = field();
+            if (failure.empty()) return std::nullopt;
+        } else {
+            for (std::int32_t& value : r)
+                if (!parse_number(field(), value) || value < 0) return std::nullopt;
+        }
         // The end of the name is the rest of the line: no further tab, not empty.
         if (line.empty() || line.find('\t') != std::string_view::npos) return std::nullopt;
-        cache.put(slot, line, stamp, {r[0], r[1], r[2], r[3], r[4], r[5]});
+        if (failure.empty())
+            cache.put(slot, line, stamp, {r[0], r[1], r[2], r[3], r[4], r[5]});
+        else
+            cache.put_failure(slot, line, stamp, failure);
         last_slot = slot;
     }
     if (cache.count_ != count) return std::nullopt;
@@ -107,24 +119,51 @@ std::optional<ResultCache> ResultCache::parse(std::string_view bytes) {
 
 std::optional<EchoResults> ResultCache::find(int slot, std::string_view tail,
                                              const FileStamp& stamp) const {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return std::nullopt;
-    const std::optional<Entry>& entry = slots_[slot];
-    if (!entry || entry->tail != tail || entry->stamp != stamp) return std::nullopt;
+    const Entry* entry = entry_for(slot, tail, stamp);
+    if (!entry || !entry->failure.empty()) return std::nullopt;
     return entry->results;
+}
+
+std::optional<std::string> ResultCache::find_failure(int slot, std::string_view tail,
+                                                     const FileStamp& stamp) const {
+    const Entry* entry = entry_for(slot, tail, stamp);
+    if (!entry || entry->failure.empty()) return std::nullopt;
+    return entry->failure;
+}
+
+const ResultCache::Entry* ResultCache::entry_for(int slot, std::string_view tail,
+                                                 const FileStamp& stamp) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return nullptr;
+    const std::optional<Entry>& entry = slots_[slot];
+    if (!entry || entry->tail != tail || entry->stamp != stamp) return nullptr;
+    return &*entry;
 }
 
 bool ResultCache::put(int slot, std::string_view tail, const FileStamp& stamp,
                       const EchoResults& results) {
-    if (slot < 0 || slot >= kSlotsPerMonth || tail.empty() ||
-        tail.find_first_of("\r\n\t") != std::string_view::npos ||
+    return store(slot, Entry{std::string(tail), stamp, results, {}});
+}
+
+bool ResultCache::put_failure(int slot, std::string_view tail, const FileStamp& stamp,
+                              std::string_view reason) {
+    // One line of the file: no tabs or line breaks, and not a novel.
+    std::string text(reason.substr(0, kMaxFailureChars));
+    for (char& c : text)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    if (text.empty()) text = "unreadable";
+    return store(slot, Entry{std::string(tail), stamp, {}, std::move(text)});
+}
+
+bool ResultCache::store(int slot, Entry fresh) {
+    if (slot < 0 || slot >= kSlotsPerMonth || fresh.tail.empty() ||
+        fresh.tail.find_first_of("\r\n\t") != std::string::npos ||
         stem_.find_first_of("\r\n") != std::string::npos)
         return false;
     if (slots_.empty()) slots_.resize(kSlotsPerMonth);
     std::optional<Entry>& entry = slots_[slot];
-    if (entry && entry->tail == tail && entry->stamp == stamp && entry->results == results)
-        return false;
+    if (entry == fresh) return false;
     if (!entry) ++count_;
-    entry = Entry{std::string(tail), stamp, results};
+    entry = std::move(fresh);
     return true;
 }
 
@@ -153,7 +192,16 @@ std::string ResultCache::serialise() const {
         put_number(slot, '\t');
         put_number(entry->stamp.size, '\t');
         put_number(entry->stamp.mtime_ns, '\t');
-        for (const std::int32_t value : entry->results.as_array()) put_number(value, '\t');
+        put_number(entry->stamp.ctime_ns, '\t');
+        put_number(entry->stamp.inode, '\t');
+        if (entry->failure.empty()) {
+            for (const std::int32_t value : entry->results.as_array()) put_number(value, '\t');
+        } else {
+            out += kFailed;
+            out += '\t';
+            out += entry->failure;
+            out += '\t';
+        }
         out += entry->tail;
         out += "\r\n";
     }
@@ -168,24 +216,7 @@ std::string ResultCache::serialise() const {
 }
 
 void write_cache_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::string temp = path.string() + ".tmp-XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    const int err = errno;
-    ::close(fd);
-    if (!rest.empty() || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int failure = rest.empty() ? errno : err;
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(failure));
-    }
+    text::write_file_atomic(path, bytes, text::Flush::Lazy);
 }
 
 }  // namespace skyquilt::hrofft

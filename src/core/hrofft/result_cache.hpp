@@ -1,9 +1,9 @@
-// The results cache: each picture's six results with what identifies its content (path, size
-// and modification time), so that a run after one new picture decodes one picture instead of
-// the whole month. It lives in the data folder beside the day files, one file per month, so
-// it lasts between runs of the program and of the command-line tool. It only ever saves
-// work: a picture whose size or time differs is decoded again, a cache file that is missing
-// or damaged in any way is ignored whole, and deleting it is always safe.
+// The results cache: each picture's six results with what identifies its content (path, size,
+// modification and change times, inode), so that a run after one new picture decodes one picture
+// instead of the whole month. It lives in the data folder beside the day files, one file per month,
+// so it lasts between runs of the program and of the command-line tool. It only ever saves work: a
+// picture whose size or time differs is decoded again, a cache file that is missing or damaged in
+// any way is ignored whole, and deleting it is always safe.
 #pragma once
 
 #include <cstdint>
@@ -30,22 +30,36 @@ class ResultCache {
     // stored: such a cache stays empty.
     explicit ResultCache(std::string stem = {});
     const std::string& stem() const { return stem_; }
+    // Returns whether the stem changed.
+    bool set_stem(std::string stem) {
+        if (stem == stem_) return false;
+        stem_ = std::move(stem);
+        return true;
+    }
 
     // Nothing for damaged contents (wrong heading, a malformed line, a count or checksum that
     // does not match): a cache file is trusted whole or not at all.
     static std::optional<ResultCache> parse(std::string_view bytes);
 
     // The results stored for this slot if the picture there still has this name (after the
-    // stem: "DDhhmm.PNG"), size and time.
+    // stem: "DDhhmm.PNG") and stamp.
     std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
-    // Slots outside the month and names holding tabs or line breaks are not stored. Both
-    // return whether the cache changed.
+    // Why the picture in this slot could not be read, if it still has this name and stamp:
+    // a picture that fails is not read again until it changes (a compression bomb costs
+    // seconds at every run otherwise).
+    std::optional<std::string> find_failure(int slot, std::string_view tail,
+                                            const FileStamp& stamp) const;
+    // Slots outside the month and names holding tabs or line breaks are not stored. All
+    // three return whether the cache changed.
     bool put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
+    bool put_failure(int slot, std::string_view tail, const FileStamp& stamp,
+                     std::string_view reason);
     bool erase(int slot);
     std::size_t size() const { return count_; }
 
-    // A heading line, the stem, one line per picture in slot order, and a closing line with
-    // the number of entries and the CRC-32 of everything before it.
+    // A heading line, the stem, one line per picture in slot order (its results, or "failed"
+    // and the reason), and a closing line with the number of entries and the CRC-32 of
+    // everything before it.
     std::string serialise() const;
     bool operator==(const ResultCache&) const = default;
 
@@ -54,8 +68,11 @@ class ResultCache {
         std::string tail;
         FileStamp stamp;
         EchoResults results;
+        std::string failure;  // not empty: the picture could not be read, and why
         bool operator==(const Entry&) const = default;
     };
+    const Entry* entry_for(int slot, std::string_view tail, const FileStamp& stamp) const;
+    bool store(int slot, Entry entry);
     std::string stem_;
     std::vector<std::optional<Entry>> slots_;  // kSlotsPerMonth once anything is stored
     std::size_t count_ = 0;

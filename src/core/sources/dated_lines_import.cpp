@@ -10,14 +10,14 @@ void import_dated_lines(const std::filesystem::path& file, YearMonth month,
                         std::size_t max_count_chars, ProgressBar bar, data::MonthMatrix& matrix) {
     // Read first: a file that cannot be read leaves the matrix as it was, so nothing saved
     // afterwards can replace a month of counts with an empty one.
-    const auto lines = text::read_lines(file);
     data::MonthMatrix filled;
     filled.clear();
-    for (const auto& line : lines) {
+    text::for_each_line(file, [&](std::string_view line) {
         bar.advance();
         if (const auto hour = read_dated_line(line, month, max_count_chars))
             filled.at(hour->day, hour->hour) = hour->count;
-    }
+        return true;
+    });
     matrix = filled;
     bar.finish();
 }

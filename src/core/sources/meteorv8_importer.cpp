@@ -33,16 +33,16 @@ void import_meteorv8(const std::filesystem::path& file, std::string_view day_key
         return;
     }
     // Read first: a file that cannot be read leaves the day's counts as they were.
-    const auto lines = text::read_lines(file);
     data::MonthMatrix filled = matrix;
     filled.clear_day(day);
-    for (const auto& line : lines) {
+    text::for_each_line(file, [&](std::string_view line) {
         bar.advance();
         const int hour = number_at(line, 1, 2);  // a heading reads as hour 0
         const auto count = count_after_last(line, ';', kCountChars);
         // A line without ";" (a blank last line, say) has no count: it must not wipe hour 0.
         if (count && hour >= 0 && hour < data::kHours) filled.at(day, hour) = *count;
-    }
+        return true;
+    });
     matrix = filled;
     bar.finish();
 }

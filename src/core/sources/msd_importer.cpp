@@ -45,12 +45,14 @@ void import_msd(const std::filesystem::path& folder, YearMonth month, data::Mont
     for (int day = 1; day <= data::kDays; ++day) {
         const auto file = folder / msd_daily_file_name(day, month);
         if (!daily_file_exists(file)) continue;
-        const auto lines = text::read_lines(file);
-        for (std::size_t hour = 0; hour < lines.size(); ++hour) {
+        // Lines after the 24th are only counted (they move the progress bar), not kept.
+        int hour = 0;
+        text::for_each_line(file, [&](std::string_view line) {
             bar.advance();
-            if (hour < data::kHours)
-                filled.at(day, static_cast<int>(hour)) = hour_count(lines[hour]);
-        }
+            if (hour < data::kHours) filled.at(day, hour) = hour_count(line);
+            ++hour;
+            return true;
+        });
     }
     matrix = filled;
     bar.finish();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -16,6 +18,19 @@ namespace {
 
 std::runtime_error write_error(const std::filesystem::path& path, int err) {
     return std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(err));
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kTemporaryLetters = 6;  // mkstemp's XXXXXX
+
+bool is_temporary_name(std::string_view name) {
+    const std::size_t mark = name.size() - std::min(name.size(), kTemporaryLetters);
+    if (mark < kTemporaryMark.size() + 1 ||
+        name.substr(mark - kTemporaryMark.size(), kTemporaryMark.size()) != kTemporaryMark)
+        return false;
+    for (const char c : name.substr(mark))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -30,10 +45,20 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+// mkstemp creates the file 0600: the new version takes the rights of the file it replaces
+// (a file the user made read-only stays so), or the usual rights of a new user's file.
+mode_t mode_for(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
-    std::string temp = path.string() + ".tmp-XXXXXX";
+    std::string temp = path.string() + std::string(kTemporaryMark) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw write_error(path, errno);
     const bool ok = write_all(fd, bytes) && (flush == Flush::Lazy || ::fsync(fd) == 0);
@@ -43,15 +68,29 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view bytes
         ::unlink(temp.c_str());
         throw write_error(path, err);
     }
-    // mkstemp creates the file 0600; give it the usual rights of a user's file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
+    ::chmod(temp.c_str(), mode_for(path));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int rename_err = errno;
         ::unlink(temp.c_str());
         throw write_error(path, rename_err);
     }
+}
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
+                                     std::chrono::seconds older_than) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return 0;
+    const auto before = std::filesystem::file_time_type::clock::now() - older_than;
+    std::size_t removed = 0;
+    for (const auto& entry : it) {
+        if (!is_temporary_name(entry.path().filename().string())) continue;
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        const auto written = entry.last_write_time(ec);
+        if (ec || written > before) continue;
+        if (std::filesystem::remove(entry.path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace skyquilt::text

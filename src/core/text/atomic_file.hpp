@@ -1,6 +1,8 @@
 // Whole-or-nothing file writes: a temporary file in the same folder, then a rename.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -18,5 +20,12 @@ enum class Flush {
 // previous file is then left whole and no temporary file is left behind.
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        Flush flush = Flush::ToDisk);
+
+// Removes the temporary files that writes killed part-way left in `folder` (the name of
+// the file written, ".tmp-" and six letters or digits), when older than `older_than`:
+// younger ones may belong to a write still going on. Returns how many were removed; a
+// folder that cannot be listed removes nothing and is no error.
+std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
+                                     std::chrono::seconds older_than = std::chrono::minutes(1));
 
 }  // namespace skyquilt::text

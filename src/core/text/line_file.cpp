@@ -3,48 +3,94 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
+
+#include "core/text/input_file.hpp"
 
 namespace skyquilt::text {
 
-std::vector<std::string> split_lines(std::string_view bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n') continue;
-        lines.emplace_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        start = i + 1;
+bool LineSplitter::next(std::string_view& line) {
+    if (rest_.empty()) return false;
+    const std::size_t end = rest_.find_first_of("\r\n");
+    if (end == std::string_view::npos) {
+        line = rest_;
+        rest_ = {};
+        return true;
     }
-    if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+    line = rest_.substr(0, end);
+    const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+    rest_.remove_prefix(end + (crlf ? 2 : 1));
+    return true;
+}
+
+std::vector<std::string> split_lines(std::string_view bytes, std::size_t max_lines) {
+    std::vector<std::string> lines;
+    LineSplitter splitter(bytes);
+    for (std::string_view line; lines.size() < max_lines && splitter.next(line);)
+        lines.emplace_back(line);
     return lines;
 }
 
 std::string read_file(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        throw std::runtime_error("Cannot read " + path.string() + ": it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("Cannot open " + path.string() + ": " + std::strerror(errno));
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxTextFileBytes)
-        throw std::runtime_error("Cannot read " + path.string() + ": file too large (" +
-                                 std::to_string(size) + " bytes)");
-    std::string bytes;
-    if (!ec) bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > kMaxTextFileBytes)
-            throw std::runtime_error("Cannot read " + path.string() + ": file too large");
+    InputFile file(path, kMaxTextFileBytes);
+    // One byte more than the size shows a file that has grown since it was opened.
+    std::string bytes(static_cast<std::size_t>(file.size()) + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        const std::size_t n = file.read(bytes.data() + used, bytes.size() - used);
+        if (n == 0) break;
+        used += n;
     }
-    if (in.bad()) throw std::runtime_error("Cannot read " + path.string() + ": read error");
+    bytes.resize(used);
     return bytes;
 }
 
-std::vector<std::string> read_lines(const std::filesystem::path& path) {
-    return split_lines(read_file(path));
+void for_each_line(const std::filesystem::path& path,
+                   const std::function<bool(std::string_view line)>& line) {
+    InputFile file(path, kMaxTextFileBytes);
+    constexpr std::size_t kBlock = 64 * 1024;
+    std::string block(kBlock, '\0');
+    std::string partial;          // a line begun in an earlier block
+    bool skip_line_feed = false;  // the last block ended on the CR of a CR LF
+    for (;;) {
+        const std::size_t n = file.read(block.data(), kBlock);
+        if (n == 0) break;
+        std::string_view rest(block.data(), n);
+        if (skip_line_feed && rest.front() == '\n') rest.remove_prefix(1);
+        skip_line_feed = false;
+        for (;;) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            if (end == std::string_view::npos) {
+                partial.append(rest);
+                break;
+            }
+            bool go_on;
+            if (partial.empty()) {
+                go_on = line(rest.substr(0, end));
+            } else {
+                partial.append(rest.substr(0, end));
+                go_on = line(partial);
+                partial.clear();
+            }
+            if (!go_on) return;
+            const bool cr = rest[end] == '\r';
+            rest.remove_prefix(end + 1);
+            if (cr && rest.empty()) skip_line_feed = true;
+            if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+        }
+    }
+    if (!partial.empty()) line(partial);
+}
+
+std::vector<std::string> read_lines(const std::filesystem::path& path, std::size_t max_lines) {
+    std::vector<std::string> lines;
+    if (max_lines == 0) return lines;
+    for_each_line(path, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < max_lines;
+    });
+    return lines;
 }
 
 std::string join_crlf(const std::vector<std::string>& lines) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,16 +13,37 @@ namespace skyquilt::text {
 // Files larger than this are refused as not being one of the text files we read.
 inline constexpr std::uintmax_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 
-// Splits bytes into lines. CR LF, LF and a lone CR each end a line; a final line without
-// a line end still counts; an empty text has no lines.
-std::vector<std::string> split_lines(std::string_view bytes);
+inline constexpr std::size_t kAllLines = static_cast<std::size_t>(-1);
+
+// The lines of bytes one after the other, without copying them: CR LF, LF and a lone CR
+// each end a line; a final line without a line end still counts; an empty text has none.
+class LineSplitter {
+  public:
+    explicit LineSplitter(std::string_view bytes) : rest_(bytes) {}
+    // False at the end; otherwise `line` views the next line inside the bytes.
+    bool next(std::string_view& line);
+
+  private:
+    std::string_view rest_;
+};
+
+// The first `max_lines` lines of bytes, split as LineSplitter does.
+std::vector<std::string> split_lines(std::string_view bytes, std::size_t max_lines = kAllLines);
 
 // Reads a whole file as bytes; throws std::runtime_error with a clear message when the file
-// is missing, unreadable, a folder, or larger than kMaxTextFileBytes.
+// is missing, unreadable, not a regular file, or larger than kMaxTextFileBytes (checked
+// before reading, and no more than that is ever read).
 std::string read_file(const std::filesystem::path& path);
 
-// read_file + split_lines.
-std::vector<std::string> read_lines(const std::filesystem::path& path);
+// Passes each line of the file to `line`, which returns false to stop; memory is that of the
+// longest line, so a file of many short lines costs no more than its longest line. Throws as
+// read_file.
+void for_each_line(const std::filesystem::path& path,
+                   const std::function<bool(std::string_view line)>& line);
+
+// The first `max_lines` lines of the file; reading stops there.
+std::vector<std::string> read_lines(const std::filesystem::path& path,
+                                    std::size_t max_lines = kAllLines);
 
 // Joins lines, each followed by CR LF.
 std::string join_crlf(const std::vector<std::string>& lines);
