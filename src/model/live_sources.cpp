@@ -10,6 +10,7 @@
 #include "core/sources/meteorv8_importer.hpp"
 #include "core/sources/msd_importer.hpp"
 #include "core/sources/spectrum_lab_importer.hpp"
+#include "core/text/file_lock.hpp"
 #include "model/model.hpp"
 #include "model/scheduler.hpp"
 
@@ -114,6 +115,7 @@ void LiveSources::start_chosen(TextSource source,
 }
 
 void LiveSources::begin_live(TextSource source, const std::filesystem::path& chosen) {
+    const text::FolderLock lock(working_path("vesk"));  // as for the hourly refresh
     const SourceInfo& s = info(source);
     auto& live = program().live;
     auto& settings = program().settings;
@@ -238,6 +240,9 @@ void LiveSources::manalyzer_month_step() {
 
 void LiveSources::hourly_refresh(TextSource source) {
     auto& live = program().live;
+    // Meteor v 8's refresh reads the month's file, adds a day and writes it back: another
+    // program of this station (a command-line import) must not write between.
+    const text::FolderLock lock(working_path("vesk"));
     read_clock();
     set_selectors_to_date();
     name_month_files();
