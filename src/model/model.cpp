@@ -48,6 +48,8 @@ void Model::timer_fired(std::string_view name) {
         station.timer_goTimer();
     } else if (name == "no_name_timer") {
         station.no_name_timerTimer();
+    } else if (name == "Timer_transfer") {
+        internet.Timer_transferTimer();
     }
     // The live, HROFFT and upload timers get their handlers with those features.
 }

@@ -148,6 +148,18 @@ struct InternetPageState {
     Control Label21;
     Control Label16{"Transfer done : 0"};
     Control transfertaborded{"Transfer aborted :  : 0"};
+    // The "Server" group: the upload server's settings, kept in UPLOAD.INI.
+    Control server_box{"Server"};
+    Edit upload_server;
+    Edit upload_port{"21", 5};
+    Edit upload_user{"echoshare"};
+    Edit upload_password;  // shown as dots by the window
+    CheckBox upload_passive{"Passive mode", true};
+    Edit upload_folder;
+    CheckBox upload_tls{"TLS (FTPS) required"};
+    Edit upload_connect_timeout{"20", 4};
+    Edit upload_transfer_timeout{"120", 5};
+    Control upload_test{"Test connection"};
     // Hidden buttons pressed only by the program.
     Control mhdata_factory{"mhdata_factory", true, false};
     Control msd_factory{"msd_factory", true, false};
@@ -204,6 +216,8 @@ struct ProgramState {
     std::string jpg_name;           // current JPEG name
     int transfers_done = 0;
     int transfers_aborted = 0;
+    int transfers_skipped = 0;  // triggers that came while an upload was running
+    int last_hour = 0;          // the hour the live timers of the text sources last recorded
     bool startup_abandoned = false;  // a working sub-folder could not be created
 
     std::filesystem::path working_folder() const { return settings.working_folder; }

@@ -34,6 +34,13 @@ struct UploadResult {
     std::string detail;              // a test's findings ("3 entries in /")
 };
 
+inline UploadResult aborted(JobKind kind, std::string reason) {
+    UploadResult r;
+    r.kind = kind;
+    r.reason = std::move(reason);
+    return r;
+}
+
 // Reads a file whole, now, under the name it will have on the server (its file name).
 // Throws std::runtime_error naming the file and the reason when it is missing or unreadable.
 FileSnapshot snapshot_file(const std::filesystem::path& file);

@@ -18,8 +18,7 @@ UploadWorker::~UploadWorker() {
 bool UploadWorker::start(UploadJob job, ProgressFn progress, FinishedFn finished) {
     {
         std::lock_guard lock(mutex_);
-        if (busy_ || stopping_) return false;
-        busy_ = true;
+        if (task_ || running_ || stopping_) return false;
         cancel_ = false;
         task_ = Task{std::move(job), std::move(progress), std::move(finished)};
     }
@@ -31,12 +30,12 @@ void UploadWorker::cancel() { cancel_ = true; }
 
 bool UploadWorker::busy() const {
     std::lock_guard lock(mutex_);
-    return busy_;
+    return task_ || running_ || handing_over_;
 }
 
 void UploadWorker::wait() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !busy_; });
+    idle_.wait(lock, [this] { return !task_ && !running_ && !handing_over_; });
 }
 
 void UploadWorker::loop() {
@@ -48,12 +47,19 @@ void UploadWorker::loop() {
             if (!task_) return;  // stopping with nothing to do
             task = std::move(*task_);
             task_.reset();
+            running_ = true;
         }
         UploadResult result = run_upload(task.job, &cancel_, task.progress);
+        {
+            // From here a new upload may start: the receiver of this result may want to.
+            std::lock_guard lock(mutex_);
+            running_ = false;
+            handing_over_ = true;
+        }
         if (task.finished) task.finished(std::move(result));
         {
             std::lock_guard lock(mutex_);
-            busy_ = false;
+            handing_over_ = false;
         }
         idle_.notify_all();
     }

@@ -25,6 +25,7 @@ class UploadWorker {
     UploadWorker& operator=(const UploadWorker&) = delete;
 
     // Starts the job and returns at once; false (and nothing started) while another runs.
+    // A `finished` may start the next one.
     bool start(UploadJob job, ProgressFn progress, FinishedFn finished);
     // Asks the running upload to stop; it ends with "Upload cancelled".
     void cancel();
@@ -45,7 +46,8 @@ class UploadWorker {
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::optional<Task> task_;
-    bool busy_ = false;
+    bool running_ = false;       // a job is being run
+    bool handing_over_ = false;  // its `finished` is running
     bool stopping_ = false;
     std::atomic<bool> cancel_{false};
     std::thread thread_;
