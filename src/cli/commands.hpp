@@ -16,5 +16,6 @@ void add_import_command(CLI::App& app, CommonOptions& common);
 void add_show_command(CLI::App& app, CommonOptions& common);
 void add_render_command(CLI::App& app, CommonOptions& common);
 void add_hrofft_command(CLI::App& app, CommonOptions& common);
+void add_upload_command(CLI::App& app, CommonOptions& common);
 
 }  // namespace skyquilt::cli
