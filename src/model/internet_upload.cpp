@@ -97,7 +97,9 @@ void InternetPage::Timer_transferTimer() {
 }
 
 void InternetPage::upload_progress(int percent) {
-    if (upload_running_) window().internet.ftp_progress.position = percent;
+    // A connection test has no progress to show.
+    if (upload_running_ && window().internet.ftp_stop.enabled)
+        window().internet.ftp_progress.position = percent;
 }
 
 void InternetPage::upload_finished(const upload::UploadResult& result) {

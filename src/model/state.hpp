@@ -154,9 +154,9 @@ struct InternetPageState {
     Edit upload_port{"21", 5};
     Edit upload_user{"echoshare"};
     Edit upload_password;  // shown as dots by the window
-    CheckBox upload_passive{"Passive mode", true};
+    CheckBox upload_passive{"Passive", true};
     Edit upload_folder;
-    CheckBox upload_tls{"TLS (FTPS) required"};
+    CheckBox upload_tls{"TLS"};  // explicit FTPS, required
     Edit upload_connect_timeout{"20", 4};
     Edit upload_transfer_timeout{"120", 5};
     Control upload_test{"Test connection"};
