@@ -6,7 +6,7 @@ packages=(cmake ninja-build g++ pkg-config git qt6-base-dev libpng-dev libjpeg-d
           libdeflate-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3-pyftpdlib xvfb xauth clang)
+  packages+=(python3-pyftpdlib python3-openssl xvfb xauth clang)
 fi
 
 missing=()

@@ -1,5 +1,8 @@
 // skyquilt-cli live: a live source followed without a window, on the computer's clock or on a
 // simulated one, with one line on stdout per event.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -14,6 +17,7 @@
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
 #include "model/model.hpp"
+#include "model/polled_uploader.hpp"
 #include "model/platform.hpp"
 #include "model/scheduler.hpp"
 
@@ -159,10 +163,20 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     });
     NoBrowser browser;
     model::SystemProcessList processes;
+    // The upload thread wakes the real-time loop when its result is ready.
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    model::PolledUploader uploader([wake_fd] {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = write(wake_fd, &one, sizeof one);
+    });
     model::ModelOptions options;
     if (args.utc || args.local) options.clock_ut = args.utc;
-    model::Model model(model::Ports{clock, ui, browser, processes}, workdir, options);
+    model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir, options);
     running = &model;
+    model.internet.set_upload_event_hook([&ui](const std::string& event) {
+        const auto space = event.find(' ');
+        ui.event(event.substr(0, space), space == std::string::npos ? "" : event.substr(space + 1));
+    });
 
     start_up(model);
     const bool ut = model.state().program.options.clock_ut;
@@ -175,12 +189,25 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         throw std::runtime_error("live mode did not start with " + path.string() + why);
     }
     if (from) {
-        run_simulated(model, simulated_clock, *to);
+        // The simulated clock waits for each upload to end, so that the schedule is exact.
+        run_simulated(model, simulated_clock, *to, [&] {
+            if (uploader.busy()) uploader.finish(model.internet);
+        });
     } else {
-        run_real_time(model);
+        run_real_time(model, wake_fd, [&] {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = read(wake_fd, &count, sizeof count);
+            uploader.deliver(model.internet);
+        });
+    }
+    // An upload still running is cancelled; its end is reported before the stop.
+    if (uploader.busy()) {
+        uploader.cancel();
+        uploader.finish(model.internet);
     }
     model.shell.FormClose();
     ui.event("stop", "");
+    close(wake_fd);
 }
 
 }  // namespace

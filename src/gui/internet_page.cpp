@@ -2,6 +2,7 @@
 // and hour, Start and Stop, and the upload counters.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -41,6 +42,8 @@ QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, cons
 QGroupBox* connection_box(QWidget* parent) {
     auto* box = named<QGroupBox>(parent, "connection_box", QStringLiteral("Connection"));
     auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(2);
     auto* group = new QButtonGroup(box);
     layout->addWidget(radio(box, group, "no_internet", "No Internet Connection"));
     layout->addWidget(radio(box, group, "ftp_modem", "Modem non permanent low rate"));
@@ -52,6 +55,8 @@ QGroupBox* connection_box(QWidget* parent) {
 QGroupBox* period_box(QWidget* parent) {
     auto* box = named<QGroupBox>(parent, "period_box", QStringLiteral("Transfer period"));
     auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(2);
     auto* group = new QButtonGroup(box);
     grid->addWidget(radio(box, group, "ftp_daily", "Daily"), 0, 0);
     grid->addWidget(radio(box, group, "ftp_12h", "Every 12h"), 1, 0);
@@ -67,14 +72,20 @@ QGroupBox* period_box(QWidget* parent) {
 QGroupBox* transfer_box(QWidget* parent) {
     auto* box = named<QGroupBox>(parent, "ftp1", QStringLiteral("FTP Transfer"));
     auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(connection_box(box));
     layout->addWidget(period_box(box));
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(make_button(box, "ftp_start", QStringLiteral("Start")));
-    buttons->addWidget(make_button(box, "ftp_stop", QStringLiteral("Stop")));
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
     return box;
+}
+
+// Outside the group box: it is disabled during an upload, while Stop must work.
+QVBoxLayout* start_stop(QWidget* parent) {
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(14);
+    buttons->addWidget(make_button(parent, "ftp_start", QStringLiteral("Start")));
+    buttons->addWidget(make_button(parent, "ftp_stop", QStringLiteral("Stop")));
+    buttons->addStretch(1);
+    return buttons;
 }
 
 QWidget* status_column(QWidget* parent) {
@@ -105,6 +116,49 @@ QWidget* status_column(QWidget* parent) {
     return column;
 }
 
+// The upload server's settings (UPLOAD.INI) and the connection test.
+QLineEdit* sized_edit(QWidget* parent, const char* name, int width) {
+    auto* edit = make_edit(parent, name);
+    if (width > 0) edit->setFixedWidth(width);
+    return edit;
+}
+
+QLabel* caption(QWidget* parent, const char* text) {
+    return new QLabel(QString::fromLatin1(text), parent);
+}
+
+QGroupBox* server_box(QWidget* parent) {
+    auto* box = named<QGroupBox>(parent, "server_box", QStringLiteral("Server"));
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(6, 0, 6, 2);
+    rows->setSpacing(2);
+    auto* first = new QHBoxLayout;
+    first->addWidget(caption(box, "Address"));
+    first->addWidget(sized_edit(box, "upload_server", 0), 1);
+    first->addWidget(caption(box, "Port"));
+    first->addWidget(sized_edit(box, "upload_port", 55));
+    first->addWidget(caption(box, "User"));
+    first->addWidget(sized_edit(box, "upload_user", 110));
+    first->addWidget(caption(box, "Password"));
+    auto* password = sized_edit(box, "upload_password", 110);
+    password->setEchoMode(QLineEdit::Password);
+    first->addWidget(password);
+    rows->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->addWidget(caption(box, "Folder"));
+    second->addWidget(sized_edit(box, "upload_folder", 0), 1);
+    second->addWidget(named<QCheckBox>(box, "upload_passive", QStringLiteral("Passive")));
+    second->addWidget(named<QCheckBox>(box, "upload_tls", QStringLiteral("TLS")));
+    second->addWidget(caption(box, "Time-outs (s): connect"));
+    second->addWidget(sized_edit(box, "upload_connect_timeout", 40));
+    second->addWidget(caption(box, "in all"));
+    second->addWidget(sized_edit(box, "upload_transfer_timeout", 45));
+    second->addWidget(make_button(box, "upload_test", QStringLiteral("Test connection")));
+    rows->addLayout(second);
+    return box;
+}
+
 // The program's internal operations bound to buttons the user never sees.
 void hidden_operations(QWidget* page) {
     for (const char* name : {"mhdata_factory", "msd_factory", "spectrum_lab_factory",
@@ -119,6 +173,9 @@ QWidget* build_internet_page(QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("internet_sheet"));
     auto* layout = new QVBoxLayout(page);
+    // Tight: the picture, the transfer controls and the Server group share the page's height.
+    layout->setContentsMargins(6, 4, 6, 2);
+    layout->setSpacing(2);
     layout->addWidget(upload_picture(page), 0, Qt::AlignLeft);
     auto* file = make_label(page, "ftp_file", {});
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -126,8 +183,10 @@ QWidget* build_internet_page(QWidget* parent) {
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(transfer_box(page), 0, Qt::AlignTop);
+    lower->addLayout(start_stop(page));
     lower->addWidget(status_column(page), 1);
     layout->addLayout(lower);
+    layout->addWidget(server_box(page));
     layout->addStretch(1);
     hidden_operations(page);
     return page;

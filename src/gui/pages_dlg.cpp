@@ -20,6 +20,7 @@
 #include "gui/message_center.hpp"
 #include "gui/pages.hpp"
 #include "gui/qt_text.hpp"
+#include "gui/qt_uploader.hpp"
 #include "gui/state_binding.hpp"
 #include "gui/widget_factory.hpp"
 #include "model/computer_clock.hpp"
@@ -59,8 +60,16 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
                                   [this](const std::optional<std::filesystem::path>& chosen) {
                                       forward([this, chosen] { model_->answer_open_file(chosen); });
                                   });
-    model_ = std::make_unique<model::Model>(model::Ports{*clock_, *ui_, browser_, processes_},
-                                            start_folder);
+    uploader_ = new QtUploader(
+        [this](int percent) {
+            forward([this, percent] { model_->internet.upload_progress(percent); });
+        },
+        [this](const upload::UploadResult& result) {
+            forward([this, &result] { model_->internet.upload_finished(result); });
+        },
+        this);
+    model_ = std::make_unique<model::Model>(
+        model::Ports{*clock_, *ui_, browser_, processes_, uploader_}, start_folder);
 
     build_window();
     build_timers();
@@ -79,6 +88,7 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
 
 TPagesDlg::~TPagesDlg() {
     for (QTimer* t : std::as_const(timers_)) t->stop();
+    delete uploader_;  // ends a running upload before the model it reports to goes
     model_->shell.FormDestroy();
 }
 

@@ -26,6 +26,7 @@ namespace skyquilt::gui {
 
 class MenuBinding;
 class MessageCenter;
+class QtUploader;
 class StateBinding;
 class Tabout;
 
@@ -58,6 +59,7 @@ class TPagesDlg : public QMainWindow {
     void connect_observer_page();
     void connect_data_pages();
     void connect_internet_page();
+    void connect_server_fields();
     // Forwards the clicks of the named buttons to the handlers of one part of the model.
     template <class Target>
     void connect_clicks(Target& part,
@@ -75,6 +77,7 @@ class TPagesDlg : public QMainWindow {
     GuiBrowser browser_;
     MessageCenter* messages_ = nullptr;
     std::unique_ptr<GuiUi> ui_;
+    QtUploader* uploader_ = nullptr;  // a child: its thread stops before the model goes
     std::unique_ptr<model::Model> model_;
 
     QTabWidget* pages_ = nullptr;

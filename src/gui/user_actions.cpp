@@ -116,7 +116,11 @@ void TPagesDlg::connect_internet_page() {
                                          {"ftp_hourly", &model::InternetPage::ftp_hourlyClick},
                                          {"ftp_10mn", &model::InternetPage::ftp_10mnClick},
                                          {"save_jpg_ftp", &model::InternetPage::save_jpg_ftpClick},
+                                         {"ftp_start", &model::InternetPage::ftp_startClick},
+                                         {"ftp_stop", &model::InternetPage::ftp_stopClick},
+                                         {"upload_test", &model::InternetPage::upload_testClick},
                                      });
+    connect_server_fields();
     connect(findChild<QComboBox*>(QStringLiteral("ftp_hour")), &QComboBox::textActivated, this,
             [this](const QString& text) {
                 forward([this, text] { model_->internet.ftp_hourChange(bytes_text(text)); });
@@ -125,6 +129,39 @@ void TPagesDlg::connect_internet_page() {
             [this](bool checked) {
                 forward([this, checked] { model_->internet.jpgeverydayClick(checked); });
             });
+}
+
+void TPagesDlg::connect_server_fields() {
+    using Change = void (model::InternetPage::*)(const std::string&);
+    const std::pair<const char*, Change> edits[] = {
+        {"upload_server", &model::InternetPage::upload_serverChange},
+        {"upload_port", &model::InternetPage::upload_portChange},
+        {"upload_user", &model::InternetPage::upload_userChange},
+        {"upload_password", &model::InternetPage::upload_passwordChange},
+        {"upload_folder", &model::InternetPage::upload_folderChange},
+        {"upload_connect_timeout", &model::InternetPage::upload_connect_timeoutChange},
+        {"upload_transfer_timeout", &model::InternetPage::upload_transfer_timeoutChange},
+    };
+    for (auto [name, change] : edits) {
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name));
+        // Kept when the user leaves the field or presses Enter, not at every key.
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, change] {
+            if (!edit->isModified()) return;
+            edit->setModified(false);
+            const std::string text = bytes_text(edit->text());
+            forward([this, change, text] { (model_->internet.*change)(text); });
+        });
+    }
+    using Click = void (model::InternetPage::*)(bool);
+    const std::pair<const char*, Click> boxes[] = {
+        {"upload_passive", &model::InternetPage::upload_passiveClick},
+        {"upload_tls", &model::InternetPage::upload_tlsClick},
+    };
+    for (auto [name, click] : boxes)
+        connect(findChild<QCheckBox*>(QString::fromLatin1(name)), &QCheckBox::clicked, this,
+                [this, click](bool checked) {
+                    forward([this, click, checked] { (model_->internet.*click)(checked); });
+                });
 }
 
 void TPagesDlg::menu_chosen(const QString& name) {

@@ -31,6 +31,7 @@ void InternetPage::internet_sheetShow() {
             window().timers.timer_update_vesk_live.enabled = false;
         }
         model().shell.refresh_os_name();
+        load_server_settings();
     });
 }
 

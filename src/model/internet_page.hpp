@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "core/upload/upload_job.hpp"
+#include "core/upload/upload_settings.hpp"
 #include "model/subsystem.hpp"
+#include "model/uploader.hpp"
 
 namespace skyquilt::model {
 
@@ -36,10 +39,53 @@ class InternetPage : public Subsystem {
     // Enables or disables the upload controls as a connection type requires.
     void set_upload_controls_enabled(bool enabled);
 
+    // Uploads (internet_upload.cpp). Start: one upload of the month's count file and JPEG,
+    // on the Uploader's thread; the live timers run on meanwhile and none is started.
+    void ftp_startClick();
+    // Stop: cancels a running upload and gives the controls back.
+    void ftp_stopClick();
+    // The armed one-shot upload timer: uploads when the chosen period is due, then stops.
+    void Timer_transferTimer();
+    // The Uploader's reports, on the model's thread.
+    void upload_progress(int percent);
+    void upload_finished(const upload::UploadResult& result);
+    bool upload_running() const { return upload_running_; }
+    // Receives "upload done A B", "upload aborted REASON" and "upload skipped".
+    void set_upload_event_hook(UploadEventFn hook) { upload_event_ = std::move(hook); }
+
+    // The Server group (upload_server_fields.cpp): each change is kept in UPLOAD.INI.
+    void upload_serverChange(const std::string& text);
+    void upload_portChange(const std::string& text);
+    void upload_userChange(const std::string& text);
+    void upload_passwordChange(const std::string& text);
+    void upload_folderChange(const std::string& text);
+    void upload_connect_timeoutChange(const std::string& text);
+    void upload_transfer_timeoutChange(const std::string& text);
+    void upload_passiveClick(bool checked);
+    void upload_tlsClick(bool checked);
+    // Logs in and lists the remote folder, storing nothing; the answer comes as a message.
+    void upload_testClick();
+    // Reads UPLOAD.INI into the Server group (a missing file: the defaults).
+    void load_server_settings();
+    const upload::UploadSettings& server_settings() const { return server_; }
+
   private:
+    void start_job(upload::UploadJob job);
+    void upload_ended(const upload::UploadResult& result);
+    void connection_tested(const upload::UploadResult& result);
+    void set_transfer_controls_enabled(bool enabled);
+    void emit_event(const std::string& event);
+    void change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
+                               const std::string& text);
+    void show_server_settings();
+
     void choose_connection(CheckBox InternetPageState::*button);
     void choose_period(CheckBox InternetPageState::*button);
     void save_settings_if_shown();
+
+    upload::UploadSettings server_;
+    bool upload_running_ = false;
+    UploadEventFn upload_event_;
 };
 
 }  // namespace skyquilt::model

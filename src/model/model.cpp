@@ -64,8 +64,7 @@ void Model::timer_fired(std::string_view name) {
     } else if (name == "timer_update_vesk_live") {
         vesk.timer_update_vesk_liveTimer();
     } else if (name == "Timer_transfer") {
-        // One-shot; the upload run itself comes with the upload.
-        state_.window.timers.Timer_transfer.enabled = false;
+        internet.Timer_transferTimer();
     }
 }
 

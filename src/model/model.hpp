@@ -43,6 +43,7 @@
 #include "model/state.hpp"
 #include "model/station_form.hpp"
 #include "model/subsystem.hpp"
+#include "model/uploader.hpp"
 #include "model/vesk_file.hpp"
 #include "model/web_links.hpp"
 
@@ -53,6 +54,7 @@ struct Ports {
     Ui& ui;
     Browser& browser;
     ProcessList& processes;
+    Uploader* uploader = nullptr;  // none: every upload aborts ("Upload not available")
 };
 
 struct ModelOptions {
@@ -116,6 +118,7 @@ inline Ui& Subsystem::ui() { return model_.ports_.ui; }
 inline Browser& Subsystem::browser() { return model_.ports_.browser; }
 inline const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
 inline WebLinks& Subsystem::web_links() { return model_.web_links_; }
+inline Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
 
 template <class Body>
 void Subsystem::handle(Body&& body) {

@@ -98,6 +98,17 @@ void visit_controls(W& w, F&& f) {
     f("Label21", i.Label21);
     f("Label16", i.Label16);
     f("transfertaborded", i.transfertaborded);
+    f("server_box", i.server_box);
+    f("upload_server", i.upload_server);
+    f("upload_port", i.upload_port);
+    f("upload_user", i.upload_user);
+    f("upload_password", i.upload_password);
+    f("upload_passive", i.upload_passive);
+    f("upload_folder", i.upload_folder);
+    f("upload_tls", i.upload_tls);
+    f("upload_connect_timeout", i.upload_connect_timeout);
+    f("upload_transfer_timeout", i.upload_transfer_timeout);
+    f("upload_test", i.upload_test);
     f("mhdata_factory", i.mhdata_factory);
     f("msd_factory", i.msd_factory);
     f("spectrum_lab_factory", i.spectrum_lab_factory);

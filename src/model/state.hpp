@@ -150,6 +150,18 @@ struct InternetPageState {
     Control Label21;
     Control Label16{"Transfer done : 0"};
     Control transfertaborded{"Transfer aborted :  : 0"};
+    // The "Server" group: the upload server's settings, kept in UPLOAD.INI.
+    Control server_box{"Server"};
+    Edit upload_server;
+    Edit upload_port{"21", 5};
+    Edit upload_user{"echoshare"};
+    Edit upload_password;  // shown as dots by the window
+    CheckBox upload_passive{"Passive", true};
+    Edit upload_folder;
+    CheckBox upload_tls{"TLS"};  // explicit FTPS, required
+    Edit upload_connect_timeout{"20", 4};
+    Edit upload_transfer_timeout{"120", 5};
+    Control upload_test{"Test connection"};
     // Hidden buttons pressed only by the program.
     Control mhdata_factory{"mhdata_factory", true, false};
     Control msd_factory{"msd_factory", true, false};
@@ -207,6 +219,7 @@ struct ProgramState {
     std::string jpg_name;           // current JPEG name
     int transfers_done = 0;
     int transfers_aborted = 0;
+    int transfers_skipped = 0;  // triggers that came while an upload was running
     bool startup_abandoned = false;  // a working sub-folder could not be created
     LiveState live;
 

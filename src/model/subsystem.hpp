@@ -12,6 +12,7 @@
 namespace skyquilt::model {
 
 class Model;
+class Uploader;
 
 class Subsystem {
   public:
@@ -30,6 +31,7 @@ class Subsystem {
     Browser& browser();
     const ProcessList& processes();
     WebLinks& web_links();
+    Uploader* uploader();  // null when the program has none
 
     // Runs a handler body. The outermost handler catches a failure, reports it as an error
     // message and keeps the state reached so far (timers go on); a nested handler lets the

@@ -140,8 +140,9 @@ const Component kComponents[] = {
     {"ftp_hourly", "QRadioButton", "ftp1", false},
     {"ftp_10mn", "QRadioButton", "ftp1", false},
     {"ftp_hour", "QComboBox", "ftp1", false},
-    {"ftp_start", "QPushButton", "ftp1", false},
-    {"ftp_stop", "QPushButton", "ftp1", false},
+    {"ftp_start", "QPushButton", "internet_sheet",
+     false},  // beside ftp1: Stop works while it is disabled
+    {"ftp_stop", "QPushButton", "internet_sheet", false},
     {"save_jpg_ftp", "QPushButton", "internet_sheet", false},
     {"jpgeveryday", "QCheckBox", "internet_sheet", true},
     {"ftp_no_live", "QLabel", "internet_sheet", false},

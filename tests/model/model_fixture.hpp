@@ -118,6 +118,7 @@ class ModelTest : public ::testing::Test {
     RecordingBrowser browser;
     FakeProcessList processes;
     std::unique_ptr<Model> model;
+    Uploader* uploader = nullptr;  // set before create() to give the model one
 
     std::filesystem::path path(const std::string& name) const { return dir.path() / name; }
 
@@ -129,7 +130,7 @@ class ModelTest : public ::testing::Test {
     }
 
     Model& create(const std::filesystem::path& start) {
-        model = std::make_unique<Model>(Ports{clock, ui, browser, processes}, start);
+        model = std::make_unique<Model>(Ports{clock, ui, browser, processes, uploader}, start);
         return *model;
     }
     // Creates the model in the temporary folder and runs the start-up and the first page.

@@ -1,0 +1,85 @@
+// skyquilt-cli upload: one upload of a month's count file and JPEG to the server set in
+// UPLOAD.INI; prints "upload done FILE FILE" or "upload aborted REASON".
+#include <ctime>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "cli/commands.hpp"
+#include "cli/workdir.hpp"
+#include "core/chart/export.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/upload/upload_run.hpp"
+#include "core/upload/upload_settings.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+struct MonthTexts {
+    std::string month;  // "01".."12"
+    std::string year;   // four digits
+};
+
+// "YYYY-MM", or the clock's month when empty.
+MonthTexts month_texts(const std::string& arg) {
+    if (arg.empty()) {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char month[16], year[16];
+        std::snprintf(month, sizeof month, "%02d", local.tm_mon + 1);
+        std::snprintf(year, sizeof year, "%04d", local.tm_year + 1900);
+        return {month, year};
+    }
+    const bool shaped = arg.size() == 7 && arg[4] == '-' &&
+                        arg.find_first_not_of("0123456789-") == std::string::npos;
+    const int month = shaped ? std::stoi(arg.substr(5)) : 0;
+    if (!shaped || month < 1 || month > 12)
+        throw std::runtime_error("--month must be YYYY-MM, e.g. 2026-07 (got \"" + arg + "\")");
+    return {arg.substr(5), arg.substr(0, 4)};
+}
+
+void report_and_exit(const upload::UploadResult& result) {
+    if (result.done) {
+        std::cout << "upload done";
+        for (const auto& name : result.files) std::cout << ' ' << name;
+        std::cout << std::endl;
+        return;
+    }
+    std::cout << "upload aborted " << result.reason << std::endl;
+    throw CLI::RuntimeError(1);
+}
+
+void upload_month(const std::string& month_arg, const CommonOptions& common) {
+    const MonthTexts when = month_texts(month_arg);
+    const Workdir wd = open_workdir(common.workdir);
+    const std::string& stem = wd.observer.name_for_files;
+    upload::UploadJob job;
+    try {
+        job.settings = upload::load_upload_settings(wd.root / upload::kUploadSettingsFileName);
+        job.files = {
+            upload::snapshot_file(wd.vesk() / data::monthly_file_name(stem, when.month, when.year)),
+            upload::snapshot_file(wd.img() /
+                                  chart::monthly_jpeg_name(stem, when.month, when.year))};
+    } catch (const std::exception& e) {
+        report_and_exit(upload::aborted(upload::JobKind::Upload, e.what()));
+    }
+    report_and_exit(upload::run_upload(job));
+}
+
+}  // namespace
+
+void add_upload_command(CLI::App& app, CommonOptions& common) {
+    auto month = std::make_shared<std::string>();
+    auto* sub = app.add_subcommand(
+        "upload",
+        "Send a month's count file (vesk/) and JPEG (img/) to the server set in UPLOAD.INI; "
+        "prints \"upload done FILE FILE\" (exit 0) or \"upload aborted REASON\" (exit 1)");
+    sub->add_option("--month", *month, "The month to send, YYYY-MM (default: the clock's)");
+    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
+    sub->callback([month, &common] { upload_month(*month, common); });
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,362 @@
+// The FTP session over libcurl's easy interface. One easy handle keeps the control
+// connection open between operations; each operation is one transfer on it.
+#include "core/upload/ftp_session.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/text/trim.hpp"
+
+namespace skyquilt::upload {
+
+std::string right_chars(std::string_view text, std::size_t n) {
+    return std::string(n >= text.size() ? text : text.substr(text.size() - n));
+}
+
+std::string with_slash(std::string_view path) {
+    std::string p = text::trim(path);
+    if (right_chars(p, 1) != "/") p += '/';
+    return p;
+}
+
+std::string parent_dir(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void global_init_once() {
+    static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
+    if (init != CURLE_OK) throw FtpError("The network library could not start");
+}
+
+std::size_t discard(char*, std::size_t size, std::size_t n, void*) { return size * n; }
+
+std::size_t append_to(char* data, std::size_t size, std::size_t n, void* out) {
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+struct Source {
+    std::string_view bytes;
+    std::size_t pos = 0;
+};
+
+std::size_t read_from(char* buffer, std::size_t size, std::size_t n, void* source) {
+    auto* s = static_cast<Source*>(source);
+    const std::size_t count = std::min(size * n, s->bytes.size() - s->pos);
+    std::copy_n(s->bytes.data() + s->pos, count, buffer);
+    s->pos += count;
+    return count;
+}
+
+std::string folder_path_for_url(CURL* curl, const std::string& folder) {
+    // "%2F" first: the path is absolute, not relative to the login folder.
+    std::string url = "%2F";
+    std::size_t start = folder.find_first_not_of('/');
+    bool first = true;
+    while (start != std::string::npos && start < folder.size()) {
+        const std::size_t end = folder.find('/', start);
+        const std::string segment =
+            folder.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!segment.empty()) {
+            char* escaped =
+                curl_easy_escape(curl, segment.c_str(), static_cast<int>(segment.size()));
+            if (!first) url += '/';
+            url += escaped;
+            curl_free(escaped);
+            first = false;
+        }
+        start = end == std::string::npos ? end : end + 1;
+    }
+    return url + "/";
+}
+
+}  // namespace
+
+struct FtpSession::Impl {
+    enum class Phase { Connecting, Folder, Storing, Listing };
+
+    UploadSettings settings;
+    const std::atomic<bool>* cancel = nullptr;
+    Clock::time_point deadline;
+    CURL* curl = nullptr;
+    std::string entry_dir;   // the login folder, as PWD answered
+    std::string cwd;         // the current folder
+    std::string last_reply;  // the server's last answer line
+    bool deadline_passed = false;
+    bool cancelled = false;
+    Clock::time_point perform_started;
+    long perform_budget_ms = 0;  // what was left of the whole upload's time
+
+    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        auto* s = static_cast<Impl*>(self);
+        if (s->cancel && s->cancel->load()) {
+            s->cancelled = true;
+            return 1;
+        }
+        if (Clock::now() >= s->deadline) {
+            s->deadline_passed = true;
+            return 1;
+        }
+        return 0;
+    }
+
+    // Keeps the server's answers (never our commands: one of them carries the password).
+    static int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
+        if (type != CURLINFO_HEADER_IN) return 0;
+        auto* s = static_cast<Impl*>(self);
+        const std::string line = text::trim(std::string_view(data, size));
+        if (!line.empty()) s->last_reply = line;
+        return 0;
+    }
+
+    std::string host_for_url() const {
+        const std::string& h = settings.server;
+        return h.find(':') != std::string::npos && h.front() != '[' ? "[" + h + "]" : h;
+    }
+
+    std::string url_of(const std::string& name) const {
+        std::string url = "ftp://" + host_for_url() + ":" + std::to_string(settings.port) + "/";
+        // The login folder needs no change of folder at all: the common case stays simple
+        // on servers whose folder names cannot be given back to CWD.
+        if (cwd != entry_dir) url += folder_path_for_url(curl, cwd);
+        if (!name.empty()) {
+            char* escaped = curl_easy_escape(curl, name.c_str(), static_cast<int>(name.size()));
+            url += escaped;
+            curl_free(escaped);
+        }
+        return url;
+    }
+
+    std::string reply_suffix() const {
+        std::string reply = last_reply;
+        // A server may echo what it was given; the password must never be shown.
+        if (!settings.password.empty()) {
+            for (auto at = reply.find(settings.password); at != std::string::npos;
+                 at = reply.find(settings.password))
+                reply.replace(at, settings.password.size(), "****");
+        }
+        return reply.empty() ? std::string() : " (server: " + reply + ")";
+    }
+
+    std::string reason(CURLcode code, Phase phase, const std::string& what) const {
+        const std::string host = settings.server;
+        // A time-out that came when the whole upload's time was (about) used up is that one;
+        // an earlier one is the connect time-out or the low-speed limit.
+        const auto used =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - perform_started)
+                .count();
+        const bool whole_time_over = deadline_passed || used + 100 >= perform_budget_ms;
+        switch (code) {
+            case CURLE_ABORTED_BY_CALLBACK:
+                if (cancelled) return "Upload cancelled";
+                return "No end to the upload within " +
+                       std::to_string(settings.transfer_timeout_s) + " s";
+            case CURLE_OPERATION_TIMEDOUT:
+                if (whole_time_over)
+                    return "No end to the upload within " +
+                           std::to_string(settings.transfer_timeout_s) + " s";
+                if (phase == Phase::Connecting)
+                    return "No answer from " + host + " within " +
+                           std::to_string(settings.connect_timeout_s) + " s";
+                if (phase == Phase::Storing)
+                    return "The transfer of " + what + " stalled (under " +
+                           std::to_string(settings.low_speed_limit) + " bytes/s for " +
+                           std::to_string(settings.low_speed_time_s) + " s)";
+                return "The server stopped answering";
+            case CURLE_COULDNT_RESOLVE_HOST:
+                return "Server name " + host + " not found";
+            case CURLE_COULDNT_CONNECT:
+                return "Cannot connect to " + host + " port " + std::to_string(settings.port) +
+                       " (nothing listening there, or the network is down)";
+            case CURLE_LOGIN_DENIED:
+                return "Login refused by the server" + reply_suffix();
+            case CURLE_REMOTE_ACCESS_DENIED:
+                if (phase == Phase::Folder) return "Could not open the remote folder " + what;
+                if (phase == Phase::Storing)
+                    return "The server refused to store " + what + reply_suffix();
+                return "The server refused access" + reply_suffix();
+            case CURLE_UPLOAD_FAILED:
+                return "The server refused to store " + what + reply_suffix();
+            case CURLE_USE_SSL_FAILED:
+                return "The server does not offer TLS, which the settings require";
+            case CURLE_SSL_CONNECT_ERROR:
+                return "The TLS connection to " + host + " failed";
+            case CURLE_PEER_FAILED_VERIFICATION:
+                return "The server's TLS certificate is not trusted";
+            case CURLE_SSL_CACERT_BADFILE:
+                return "The TLS certificate file " + settings.tls_ca_file + " cannot be read";
+            case CURLE_SEND_ERROR:
+            case CURLE_RECV_ERROR:
+            case CURLE_PARTIAL_FILE:
+            case CURLE_GOT_NOTHING:
+                return phase == Phase::Storing
+                           ? "The connection was cut during the transfer of " + what +
+                                 reply_suffix()
+                           : "The connection to the server was cut" + reply_suffix();
+            case CURLE_WEIRD_SERVER_REPLY:
+                return "The server's answer was not understood (is it an FTP server?)";
+            case CURLE_FTP_WEIRD_PASV_REPLY:
+            case CURLE_FTP_CANT_GET_HOST:
+                return "The passive data connection failed (try active mode)";
+            case CURLE_FTP_PORT_FAILED:
+            case CURLE_FTP_ACCEPT_FAILED:
+            case CURLE_FTP_ACCEPT_TIMEOUT:
+                return "The server could not open the active data connection (try passive "
+                       "mode)";
+            default:
+                return std::string("Upload failed: ") + curl_easy_strerror(code) + reply_suffix();
+        }
+    }
+
+    void perform(Phase phase, const std::string& what) {
+        using std::chrono::duration_cast;
+        using std::chrono::milliseconds;
+        const auto left = duration_cast<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) {
+            deadline_passed = true;
+            throw FtpError(reason(CURLE_OPERATION_TIMEDOUT, phase, what));
+        }
+        const long connect_ms = std::min<long>(left, settings.connect_timeout_s * 1000L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connect_ms);
+        // While logging in, a server that accepted the connection but says nothing is as
+        // good as one that does not answer at all.
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                         phase == Phase::Connecting ? static_cast<long>(settings.connect_timeout_s)
+                                                    : static_cast<long>((left + 999) / 1000));
+        last_reply.clear();
+        perform_started = Clock::now();
+        perform_budget_ms = static_cast<long>(left);
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK) throw FtpError(reason(code, phase, what));
+    }
+
+    void set_transfer(bool upload, bool nobody, bool list) {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, upload ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, nobody ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, list ? 1L : 0L);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    }
+};
+
+FtpSession::FtpSession(UploadSettings settings, const std::atomic<bool>* cancel)
+    : impl_(std::make_unique<Impl>()) {
+    global_init_once();
+    Impl& s = *impl_;
+    s.settings = std::move(settings);
+    s.cancel = cancel;
+    s.deadline = Clock::now() + std::chrono::seconds(s.settings.transfer_timeout_s);
+    s.curl = curl_easy_init();
+    if (!s.curl) throw FtpError("The network library could not start");
+    CURL* c = s.curl;
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals: we are a thread
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_USERNAME, s.settings.user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, s.settings.password.c_str());
+    // NULL keeps passive mode (EPSV, then PASV); "-" makes active mode on the control
+    // connection's own address.
+    curl_easy_setopt(c, CURLOPT_FTPPORT, s.settings.passive ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, s.settings.tls ? CURLUSESSL_ALL : CURLUSESSL_NONE);
+    if (!s.settings.tls_ca_file.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, s.settings.tls_ca_file.c_str());
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(s.settings.low_speed_limit));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.settings.low_speed_time_s));
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Impl::on_progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &s);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Impl::on_debug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &s);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds on_debug only, never stderr
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
+    curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+}
+
+FtpSession::~FtpSession() {
+    if (impl_->curl) curl_easy_cleanup(impl_->curl);  // sends QUIT on an open session
+}
+
+void FtpSession::ftp_open() {
+    Impl& s = *impl_;
+    if (text::trim(s.settings.server).empty()) throw FtpError("Upload server not set");
+    s.cwd = s.entry_dir = "";
+    s.set_transfer(false, true, false);
+    curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of("").c_str());
+    s.perform(Impl::Phase::Connecting, s.settings.server);
+    const char* entry = nullptr;
+    curl_easy_getinfo(s.curl, CURLINFO_FTP_ENTRY_PATH, &entry);
+    s.cwd = s.entry_dir = entry ? text::trim(entry) : std::string("/");
+}
+
+std::string FtpSession::ftp_current_dir() const { return text::trim(impl_->cwd); }
+
+void FtpSession::ftp_change_dir(const std::string& name) {
+    Impl& s = *impl_;
+    const std::string cur = ftp_current_dir();
+    std::string target = name == ".."                           ? parent_dir(cur)
+                         : !name.empty() && name.front() == '/' ? name
+                                                                : with_slash(cur) + name;
+    while (target.size() > 1 && target.back() == '/') target.pop_back();
+    if (target.empty()) target = "/";
+    const std::string previous = s.cwd;
+    s.cwd = target;
+    try {
+        s.set_transfer(false, true, false);
+        curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of("").c_str());
+        s.perform(Impl::Phase::Folder, target);
+    } catch (...) {
+        s.cwd = previous;
+        throw;
+    }
+}
+
+void FtpSession::ftp_put(std::string_view bytes, const std::string& remote_name) {
+    Impl& s = *impl_;
+    Source source{bytes};
+    s.set_transfer(true, false, false);
+    curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of(remote_name).c_str());
+    curl_easy_setopt(s.curl, CURLOPT_READFUNCTION, &read_from);
+    curl_easy_setopt(s.curl, CURLOPT_READDATA, &source);
+    curl_easy_setopt(s.curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytes.size()));
+    s.perform(Impl::Phase::Storing, remote_name);
+    curl_easy_setopt(s.curl, CURLOPT_READDATA, nullptr);
+
+    // The server said it stored the file; its size says it stored all of it.
+    s.set_transfer(false, true, false);
+    s.perform(Impl::Phase::Storing, remote_name);
+    curl_off_t held = -1;
+    curl_easy_getinfo(s.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &held);
+    if (held >= 0 && static_cast<std::uint64_t>(held) != bytes.size())
+        throw FtpError("The server holds " + std::to_string(held) + " bytes of " + remote_name +
+                       " instead of " + std::to_string(bytes.size()));
+}
+
+std::vector<std::string> FtpSession::ftp_list() {
+    Impl& s = *impl_;
+    std::string listing;
+    s.set_transfer(false, false, true);
+    curl_easy_setopt(s.curl, CURLOPT_WRITEFUNCTION, &append_to);
+    curl_easy_setopt(s.curl, CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of("").c_str());
+    s.perform(Impl::Phase::Listing, ftp_current_dir());
+    s.set_transfer(false, false, false);
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos) end = listing.size();
+        std::string name = text::trim(std::string_view(listing).substr(start, end - start));
+        if (!name.empty()) names.push_back(std::move(name));
+        start = end + 1;
+    }
+    return names;
+}
+
+}  // namespace skyquilt::upload

@@ -1,0 +1,170 @@
+// The Internet page's uploads: Start, Stop, the armed upload timer and the Uploader's reports.
+// The two files are read when the upload starts, so a live refresh that rewrites them
+// meanwhile cannot send a mixed pair; the live timers therefore run on during an upload.
+#include <string>
+
+#include "core/chart/export.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/upload/upload_period.hpp"
+#include "model/internet_page.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+app::Connection connection_of(const InternetPageState& p) {
+    return p.ftp_modem.checked ? app::Connection::Modem
+           : p.ftp_dsl.checked ? app::Connection::Dsl
+                               : app::Connection::NoInternet;
+}
+
+app::Period period_of(const InternetPageState& p) {
+    return p.ftp_10mn.checked     ? app::Period::TenMinutes
+           : p.ftp_hourly.checked ? app::Period::Hourly
+           : p.ftp_6h.checked     ? app::Period::SixHours
+           : p.ftp_12h.checked    ? app::Period::TwelveHours
+                                  : app::Period::Daily;
+}
+
+}  // namespace
+
+void InternetPage::ftp_startClick() {
+    handle([&] {
+        if (upload_running_) {
+            ++program().transfers_skipped;
+            inform("Upload skipped: the previous upload is still running");
+            emit_event("upload skipped");
+            return;
+        }
+        model().chart.jpg_autoClick();
+        const auto& page = window().internet;
+        if (!page.ftp_modem.checked && !page.ftp_dsl.checked) {
+            inform("Please check Internet Connection type ");
+            return;
+        }
+        if (page.ftp_no_live.visible) {
+            inform("Please select Live processing or VESK file to transfer !");
+            return;
+        }
+        model().chart.save_jpg_ftpClick();
+
+        const auto& p = program();
+        const std::string& stem = p.observer.name_for_files;
+        const auto count_file = working_path("vesk") /
+                                data::monthly_file_name(stem, p.date.month_text, p.date.year_text);
+        const auto jpeg_file = working_path("img") /
+                               chart::monthly_jpeg_name(stem, p.date.month_text, p.date.year_text);
+        upload::UploadJob job;
+        try {
+            load_server_settings();
+            job.settings = server_;
+            job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
+        } catch (const std::exception& e) {
+            set_transfer_controls_enabled(false);
+            upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
+            return;
+        }
+        set_transfer_controls_enabled(false);
+        window().internet.ftp_progress.position = 0;
+        start_job(std::move(job));
+    });
+}
+
+void InternetPage::ftp_stopClick() {
+    handle([&] {
+        if (upload_running_ && uploader()) uploader()->cancel();
+        set_transfer_controls_enabled(true);
+        window().internet.ftp_progress.position = 0;
+    });
+}
+
+void InternetPage::Timer_transferTimer() {
+    handle([&] {
+        // One-shot: disarmed first, whatever follows.
+        window().timers.Timer_transfer.enabled = false;
+        const auto& page = window().internet;
+        const auto& p = program();
+        const upload::PeriodInputs in{.connection = connection_of(page),
+                                      .period = period_of(page),
+                                      .daily_hour = p.settings.daily_hour,
+                                      .hour = p.date.now.hour,
+                                      .minute = p.date.now.minute,
+                                      .last_hour = p.live.last_hour};
+        // ftp_startClick writes the JPEG before it sends it.
+        if (upload::upload_due(in)) ftp_startClick();
+    });
+}
+
+void InternetPage::upload_progress(int percent) {
+    // A connection test has no progress to show.
+    if (upload_running_ && window().internet.ftp_stop.enabled)
+        window().internet.ftp_progress.position = percent;
+}
+
+void InternetPage::upload_finished(const upload::UploadResult& result) {
+    handle([&] {
+        if (!upload_running_) return;  // a report nobody waits for
+        upload_running_ = false;
+        if (result.kind == upload::JobKind::Test)
+            connection_tested(result);
+        else
+            upload_ended(result);
+    });
+}
+
+void InternetPage::start_job(upload::UploadJob job) {
+    if (!uploader()) {
+        upload_running_ = true;
+        upload_finished(upload::aborted(job.kind, "Upload not available"));
+        return;
+    }
+    upload_running_ = true;
+    uploader()->start(std::move(job));
+}
+
+void InternetPage::upload_ended(const upload::UploadResult& result) {
+    auto& page = window().internet;
+    auto& p = program();
+    if (result.done) {
+        ++p.transfers_done;
+        const DateTime t = clock().now();
+        page.Label21.text = "Last Transfer : " + std::to_string(t.year) + "-" +
+                            std::to_string(t.month) + "-" + std::to_string(t.day) + "@" +
+                            std::to_string(t.hour) + ":" + std::to_string(t.minute);
+        std::string names, listed;
+        for (const auto& name : result.files) {
+            names += (names.empty() ? "" : " and ") + name;
+            listed += " " + name;
+        }
+        page.ftp_file.text = "Files uploaded on vesk server : " + names;
+        emit_event("upload done" + listed);
+        // The first upload since start-up or the last live start.
+        if (p.transfers_done <= 1) model().station.observerpExit();
+    } else {
+        ++p.transfers_aborted;
+        page.ftp_file.text = "Upload aborted : " + result.reason;
+        report_error("Upload aborted: " + result.reason);
+        emit_event("upload aborted " + result.reason);
+    }
+    page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
+    page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);
+    set_transfer_controls_enabled(true);
+    page.ftp_progress.position = 0;
+}
+
+void InternetPage::set_transfer_controls_enabled(bool enabled) {
+    auto& p = window().internet;
+    for (Control* c : {&p.ftp1, &p.ftp_start}) c->enabled = enabled;
+    for (CheckBox* c : {&p.no_internet, &p.ftp_modem, &p.ftp_dsl, &p.ftp_daily, &p.ftp_12h,
+                        &p.ftp_6h, &p.ftp_hourly, &p.ftp_10mn})
+        c->enabled = enabled;
+    p.ftp_hour.enabled = enabled;
+    p.ftp_stop.enabled = !enabled;
+}
+
+void InternetPage::emit_event(const std::string& event) {
+    if (upload_event_) upload_event_(event);
+}
+
+}  // namespace skyquilt::model

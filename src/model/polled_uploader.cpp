@@ -1,0 +1,63 @@
+// The mailbox between the upload thread and the model's thread.
+#include "model/polled_uploader.hpp"
+
+#include "model/internet_page.hpp"
+
+namespace skyquilt::model {
+
+PolledUploader::PolledUploader(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+void PolledUploader::start(upload::UploadJob job) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = true;
+    }
+    const upload::JobKind kind = job.kind;
+    const bool started = worker_.start(
+        std::move(job), [this](int percent) { post(percent); },
+        [this](upload::UploadResult result) { post(std::move(result)); });
+    // The model starts one job at a time; a refusal still owes it a result.
+    if (!started) post(upload::aborted(kind, "Another upload is still running"));
+}
+
+void PolledUploader::cancel() { worker_.cancel(); }
+
+bool PolledUploader::busy() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+void PolledUploader::post(Report report) {
+    {
+        std::lock_guard lock(mutex_);
+        reports_.push_back(std::move(report));
+    }
+    if (wake_) wake_();
+}
+
+int PolledUploader::deliver(InternetPage& page) {
+    std::deque<Report> reports;
+    {
+        std::lock_guard lock(mutex_);
+        reports.swap(reports_);
+    }
+    for (auto& r : reports) {
+        if (const int* percent = std::get_if<int>(&r)) {
+            page.upload_progress(*percent);
+        } else {
+            {
+                std::lock_guard lock(mutex_);
+                pending_ = false;
+            }
+            page.upload_finished(std::get<upload::UploadResult>(r));
+        }
+    }
+    return static_cast<int>(reports.size());
+}
+
+void PolledUploader::finish(InternetPage& page) {
+    worker_.wait();
+    deliver(page);
+}
+
+}  // namespace skyquilt::model

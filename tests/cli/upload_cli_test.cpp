@@ -1,0 +1,57 @@
+// skyquilt-cli upload against a real FTP server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include "cli/run_cli.hpp"
+#include "core/upload/upload_settings.hpp"
+#include "support/ftp_server.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::testing {
+namespace {
+
+void write_upload_ini(const std::filesystem::path& workdir, int port, const std::string& password) {
+    upload::UploadSettings s;
+    s.server = "127.0.0.1";
+    s.port = port;
+    s.password = password;
+    s.connect_timeout_s = 1;
+    s.transfer_timeout_s = 10;
+    upload::save_upload_settings(workdir / "UPLOAD.INI", s);
+}
+
+TEST(CliUpload, sends_the_months_two_files_and_says_so) {
+    TempDir dir;
+    const auto work = dir / "work";
+    FtpServer server(serving(dir / "server"));
+    write_bytes(work / "vesk" / "NAME_072026vesk.TXT", "counts\r\n");
+    write_bytes(work / "img" / "NAME_072026.jpg", std::string("\xff\xd8\0\r\n", 5));
+    write_upload_ini(work, server.port(), "pulsar");
+
+    const CliRun run = run_cli({"upload", "--month", "2026-07", "--workdir", work.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "upload done NAME_072026vesk.TXT NAME_072026.jpg\n");
+    EXPECT_EQ(read_bytes(server.root() / "NAME_072026vesk.TXT"), "counts\r\n");
+    EXPECT_EQ(read_bytes(server.root() / "NAME_072026.jpg"), std::string("\xff\xd8\0\r\n", 5));
+}
+
+TEST(CliUpload, an_aborted_upload_says_why_and_fails) {
+    TempDir dir;
+    const auto work = dir / "work";
+    const int nobody = closed_port();
+    write_bytes(work / "vesk" / "NAME_022025vesk.TXT", "counts\r\n");
+    write_bytes(work / "img" / "NAME_022025.jpg", "jpeg");
+    write_upload_ini(work, nobody, "s3cret-pw");
+
+    CliRun run = run_cli({"upload", "--month", "2025-02", "--workdir", work.string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "upload aborted Cannot connect to 127.0.0.1 port " + std::to_string(nobody) +
+                           " (nothing listening there, or the network is down)\n");
+    EXPECT_EQ((run.out + run.err).find("s3cret"), std::string::npos);
+
+    run = run_cli({"upload", "--month", "2025-03", "--workdir", work.string()});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out.rfind("upload aborted Cannot read ", 0), 0u) << run.out;
+}
+
+}  // namespace
+}  // namespace skyquilt::testing

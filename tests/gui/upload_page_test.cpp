@@ -1,0 +1,103 @@
+// The Internet page with a real FTP server on 127.0.0.1: the Server group, Test connection
+// and Start, the result reaching the window through its event queue. With SKYQUILT_SHOTS set
+// to a folder, the page is saved there as PNG at each step, to look at.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/data/monthly_file.hpp"
+#include "gui_fixture.hpp"
+#include "model/model.hpp"
+#include "support/ftp_server.hpp"
+
+namespace skyquilt::gui::testing {
+namespace {
+
+using skyquilt::testing::FtpServer;
+using skyquilt::testing::read_bytes;
+using skyquilt::testing::serving;
+using skyquilt::testing::TempDir;
+
+void shot(QWidget& window, const char* name) {
+    const QString folder = qEnvironmentVariable("SKYQUILT_SHOTS");
+    if (folder.isEmpty()) return;
+    window.grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// The user types into a Server field and leaves it.
+void enter(TPagesDlg& window, const char* name, const QString& text) {
+    auto* edit = child<QLineEdit>(window, name);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString label(TPagesDlg& window, const char* name) { return child<QLabel>(window, name)->text(); }
+
+class UploadPageTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void test_connection_then_start_uploads_the_month() {
+        TempDir dir;
+        FtpServer server(serving(dir / "server"));
+        const auto work = dir / "station";
+        std::filesystem::create_directories(work);
+        write_observer_file(work, complete_observer());
+        auto window = open_window(work);
+        QVERIFY(window);
+        close_message_boxes();
+
+        // A month of data, opened as the user would through "Open VESK File".
+        data::MonthMatrix matrix;
+        matrix.clear();
+        matrix.at(3, 10) = 40;
+        auto observer = window->model().state().program.observer;
+        const auto date = window->model().state().program.date;
+        const auto count_file =
+            work / "vesk" / data::monthly_file_name("Dupont", date.month_text, date.year_text);
+        data::write_monthly_file(count_file, matrix, "jul", observer);
+        window->model().vesk.OpenVESKFile1Click();
+        window->model().answer_open_file(count_file);
+        window->sync();
+
+        auto* pages = child<QTabWidget>(*window, "Page_control");
+        pages->setCurrentIndex(4);
+        close_message_boxes();
+        QTest::mouseClick(child<QRadioButton>(*window, "ftp_dsl"), Qt::LeftButton);
+        enter(*window, "upload_server", QStringLiteral("127.0.0.1"));
+        enter(*window, "upload_port", QString::number(server.port()));
+        enter(*window, "upload_password", QStringLiteral("pulsar"));
+        QCOMPARE(child<QLineEdit>(*window, "upload_password")->echoMode(), QLineEdit::Password);
+        shot(*window, "upload_1_server_set");
+
+        QTest::mouseClick(child<QPushButton>(*window, "upload_test"), Qt::LeftButton);
+        QVERIFY(!child<QPushButton>(*window, "upload_test")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(label(*window, "ftp_file").startsWith("Connection test passed"),
+                                 10000);
+        close_message_boxes();
+        shot(*window, "upload_2_tested");
+
+        QTest::mouseClick(child<QPushButton>(*window, "ftp_start"), Qt::LeftButton);
+        QVERIFY(child<QPushButton>(*window, "ftp_stop")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(label(*window, "Label16"), QStringLiteral("Transfer done : 1"),
+                                  10000);
+        shot(*window, "upload_3_done");
+        QVERIFY(label(*window, "Label21").startsWith("Last Transfer : "));
+        QVERIFY(child<QPushButton>(*window, "ftp_start")->isEnabled());
+        QVERIFY(!child<QPushButton>(*window, "ftp_stop")->isEnabled());
+        QCOMPARE(read_bytes(server.root() / count_file.filename()), read_bytes(count_file));
+        window->close();
+    }
+};
+
+}  // namespace
+}  // namespace skyquilt::gui::testing
+
+QTEST_MAIN(skyquilt::gui::testing::UploadPageTest)
+#include "upload_page_test.moc"

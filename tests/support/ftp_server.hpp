@@ -1,0 +1,157 @@
+// Real FTP servers on 127.0.0.1 for tests and benchmarks: Debian's pyftpdlib run by
+// /usr/bin/python3 (tests/support/ftp_server.py), and a port that accepts connections and
+// never says a word.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace skyquilt::testing {
+
+struct FtpServerOptions {
+    std::filesystem::path root;  // the login folder; created when missing
+    std::string user = "echoshare";
+    std::string password = "pulsar";
+    std::filesystem::path tls_folder;  // non-empty: FTPS required, certificate made there
+    long cut_after = 0;                // > 0: uploads cut after this many bytes
+    double delay_s = 0;                // every answer waits this long
+
+    FtpServerOptions& with_password(std::string p) {
+        password = std::move(p);
+        return *this;
+    }
+    FtpServerOptions& with_tls(std::filesystem::path folder) {
+        tls_folder = std::move(folder);
+        return *this;
+    }
+    FtpServerOptions& cutting_after(long bytes) {
+        cut_after = bytes;
+        return *this;
+    }
+    FtpServerOptions& answering_after(double seconds) {
+        delay_s = seconds;
+        return *this;
+    }
+};
+
+// A server whose login folder is `root`.
+inline FtpServerOptions serving(std::filesystem::path root) {
+    FtpServerOptions o;
+    o.root = std::move(root);
+    return o;
+}
+
+class FtpServer {
+  public:
+    explicit FtpServer(FtpServerOptions options) : options_(std::move(options)) {
+        std::filesystem::create_directories(options_.root);
+        if (!options_.tls_folder.empty()) std::filesystem::create_directories(options_.tls_folder);
+        std::vector<std::string> args = {"/usr/bin/python3",     script(),         "--root",
+                                         options_.root.string(), "--user",         options_.user,
+                                         "--password",           options_.password};
+        if (!options_.tls_folder.empty()) args.insert(args.end(), {"--tls", options_.tls_folder});
+        if (options_.cut_after > 0)
+            args.insert(args.end(), {"--cut-after", std::to_string(options_.cut_after)});
+        if (options_.delay_s > 0)
+            args.insert(args.end(), {"--delay", std::to_string(options_.delay_s)});
+        int out[2];
+        if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        port_ = read_port(out[0]);
+        ::close(out[0]);
+        if (port_ <= 0) {
+            stop();
+            throw std::runtime_error("the test FTP server did not start (python3-pyftpdlib?)");
+        }
+    }
+    ~FtpServer() { stop(); }
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    int port() const { return port_; }
+    const std::filesystem::path& root() const { return options_.root; }
+    std::filesystem::path certificate() const { return options_.tls_folder / "cert.pem"; }
+
+  private:
+    static std::string script() {
+        return std::string(SKYQUILT_SOURCE_DIR) + "/tests/support/ftp_server.py";
+    }
+    static int read_port(int fd) {
+        std::string line;
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20000) <= 0) return -1;
+            char c;
+            if (::read(fd, &c, 1) != 1) return -1;
+            if (c == '\n') break;
+            line += c;
+        }
+        return line.rfind("PORT ", 0) == 0 ? std::stoi(line.substr(5)) : -1;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
+    FtpServerOptions options_;
+    pid_t pid_ = -1;
+    int port_ = -1;
+};
+
+// A port where the kernel completes every connection (the backlog) and nobody ever answers.
+class SilentServer {
+  public:
+    SilentServer() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            throw std::runtime_error("cannot open a listening socket");
+        port_ = ntohs(addr.sin_port);
+    }
+    ~SilentServer() { ::close(fd_); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// A port on 127.0.0.1 where nothing listens (bound, then released at once).
+inline int closed_port() {
+    SilentServer probe;
+    return probe.port();
+}
+
+}  // namespace skyquilt::testing

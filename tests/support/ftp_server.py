@@ -1,0 +1,110 @@
+#!/usr/bin/python3
+"""A real FTP server on 127.0.0.1 for the upload tests and benchmarks (Debian's pyftpdlib).
+
+Prints "PORT <n>" once it listens on a free port, then serves until it is killed.
+  --root DIR          the account's login folder (and every file it stores)
+  --user U --password P
+  --tls CERTDIR       explicit FTPS required on control and data; a self-signed certificate
+                      for 127.0.0.1 and localhost is made in CERTDIR (cert.pem, also the CA)
+  --cut-after BYTES   every upload is cut after this many bytes (426, connection reset)
+  --delay SECONDS     every answer waits this long
+"""
+import argparse
+import logging
+import os
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import DTPHandler, FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def make_certificate(folder):
+    from OpenSSL import crypto
+    key = crypto.PKey()
+    key.generate_key(crypto.TYPE_RSA, 2048)
+    cert = crypto.X509()
+    cert.set_version(2)
+    cert.get_subject().CN = "localhost"
+    cert.set_serial_number(1)
+    cert.gmtime_adj_notBefore(-3600)
+    cert.gmtime_adj_notAfter(24 * 3600)
+    cert.set_issuer(cert.get_subject())
+    cert.set_pubkey(key)
+    cert.add_extensions([
+        crypto.X509Extension(b"subjectAltName", False, b"DNS:localhost,IP:127.0.0.1"),
+        crypto.X509Extension(b"basicConstraints", True, b"CA:TRUE"),
+    ])
+    cert.sign(key, "sha256")
+    path = os.path.join(folder, "cert.pem")
+    with open(path, "wb") as f:
+        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
+    return path
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--user", default="echoshare")
+    parser.add_argument("--password", default="pulsar")
+    parser.add_argument("--tls")
+    parser.add_argument("--cut-after", type=int, default=0)
+    parser.add_argument("--delay", type=float, default=0.0)
+    args = parser.parse_args()
+    logging.basicConfig(level=logging.CRITICAL)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(args.user, args.password, args.root, perm="elradfmwMT")
+
+    if args.tls:
+        from pyftpdlib.handlers import TLS_FTPHandler
+        base = TLS_FTPHandler
+    else:
+        base = FTPHandler
+
+    class Handler(base):
+        if args.delay > 0:
+            def respond(self, resp, logfun=logging.debug):
+                self.ioloop.call_later(args.delay, base.respond, self, resp, logfun)
+
+    if args.tls:
+        from pyftpdlib.handlers import TLS_DTPHandler
+
+        # libcurl starts the data connection's TLS handshake as soon as it connects, before
+        # it sends STOR; pyftpdlib 1.5 would take that early data for a hang-up. Let the
+        # handshake run (as vsftpd and proftpd do).
+        class EarlyHandshakeDTP(TLS_DTPHandler):
+            def readable(self):
+                if self._ssl_requested and not self._ssl_established:
+                    return True
+                return TLS_DTPHandler.readable(self)
+
+        Handler.dtp_handler = EarlyHandshakeDTP
+        Handler.certfile = make_certificate(args.tls)
+        Handler.tls_control_required = True
+        Handler.tls_data_required = True
+
+    if args.cut_after > 0:
+        class CuttingDTP(DTPHandler):
+            def handle_read(self):
+                DTPHandler.handle_read(self)
+                if self.receive and self.tot_bytes_received >= args.cut_after \
+                        and not self.transfer_finished:
+                    self._resp = ("426 Connection closed; transfer aborted.", logging.warning)
+                    self.close()
+
+            handle_read_event = handle_read
+        Handler.dtp_handler = CuttingDTP
+
+    Handler.authorizer = authorizer
+    Handler.auth_failed_timeout = 0.1  # the default 3 s would only slow the tests
+    Handler.passive_ports = None
+    Handler.permit_foreign_addresses = False
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print("PORT %d" % server.address[1], flush=True)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
