@@ -85,6 +85,7 @@ class InternetPage : public Subsystem {
 
     upload::UploadSettings server_;
     bool upload_running_ = false;
+    upload::JobKind running_kind_ = upload::JobKind::Upload;
     UploadEventFn upload_event_;
 };
 

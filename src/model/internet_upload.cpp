@@ -98,7 +98,7 @@ void InternetPage::Timer_transferTimer() {
 
 void InternetPage::upload_progress(int percent) {
     // A connection test has no progress to show.
-    if (upload_running_ && window().internet.ftp_stop.enabled)
+    if (upload_running_ && running_kind_ == upload::JobKind::Upload)
         window().internet.ftp_progress.position = percent;
 }
 
@@ -114,6 +114,7 @@ void InternetPage::upload_finished(const upload::UploadResult& result) {
 }
 
 void InternetPage::start_job(upload::UploadJob job) {
+    running_kind_ = job.kind;
     if (!uploader()) {
         upload_running_ = true;
         upload_finished(upload::aborted(job.kind, "Upload not available"));

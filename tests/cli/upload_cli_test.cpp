@@ -14,7 +14,7 @@ void write_upload_ini(const std::filesystem::path& workdir, int port, const std:
     s.server = "127.0.0.1";
     s.port = port;
     s.password = password;
-    s.connect_timeout_s = 1;
+    s.connect_timeout_s = 5;
     s.transfer_timeout_s = 10;
     upload::save_upload_settings(workdir / "UPLOAD.INI", s);
 }

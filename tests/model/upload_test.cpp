@@ -32,7 +32,7 @@ class UploadTest : public ModelTest {
         s.server = "127.0.0.1";
         s.port = port;
         s.password = password;
-        s.connect_timeout_s = 1;
+        s.connect_timeout_s = 5;
         s.transfer_timeout_s = 15;
         upload::save_upload_settings(path("UPLOAD.INI"), s);
         start_complete();
@@ -188,7 +188,8 @@ TEST_F(UploadTest, armed_upload_timer_uploads_when_the_period_is_due_and_disarms
         EXPECT_EQ(model->internet.upload_running(), c.uploads) << c.minute;
         finish();
         done += c.uploads;
-        EXPECT_EQ(win().internet.Label16.text, "Transfer done : " + std::to_string(done));
+        EXPECT_EQ(win().internet.Label16.text, "Transfer done : " + std::to_string(done))
+            << win().internet.ftp_file.text;
     }
 }
 

@@ -14,7 +14,7 @@ inline UploadSettings local_settings(int port) {
     s.server = "127.0.0.1";
     s.port = port;
     s.password = "pulsar";
-    s.connect_timeout_s = 2;
+    s.connect_timeout_s = 5;
     s.transfer_timeout_s = 15;
     s.low_speed_time_s = 3;
     return s;

@@ -162,14 +162,13 @@ struct FtpSession::Impl {
                 if (whole_time_over)
                     return "No end to the upload within " +
                            std::to_string(settings.transfer_timeout_s) + " s";
-                if (phase == Phase::Connecting)
-                    return "No answer from " + host + " within " +
-                           std::to_string(settings.connect_timeout_s) + " s";
-                if (phase == Phase::Storing)
+                if (phase == Phase::Storing && used + 100 >= settings.low_speed_time_s * 1000L)
                     return "The transfer of " + what + " stalled (under " +
                            std::to_string(settings.low_speed_limit) + " bytes/s for " +
                            std::to_string(settings.low_speed_time_s) + " s)";
-                return "The server stopped answering";
+                // The connect time-out: the session's or a data connection's.
+                return "No answer from " + host + " within " +
+                       std::to_string(settings.connect_timeout_s) + " s";
             case CURLE_COULDNT_RESOLVE_HOST:
                 return "Server name " + host + " not found";
             case CURLE_COULDNT_CONNECT:
