@@ -17,8 +17,8 @@
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
 #include "model/model.hpp"
-#include "model/polled_uploader.hpp"
 #include "model/platform.hpp"
+#include "model/polled_uploader.hpp"
 #include "model/scheduler.hpp"
 
 namespace skyquilt::cli {
