@@ -113,7 +113,7 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1.file = working_path("process.png");
     model().shell.show_page(Page::HROFFT_tab);
-    analyse_picture_month(chosen);
+    if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
     show_today();
     model().month.procopenveskfile(live.monthly_file_path());
@@ -184,7 +184,7 @@ bool HrofftLive::expected_name_triggers(const DateTime& now, bool set_names) {
     return true;
 }
 
-void HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
+bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     auto& state = program().live.hrofft;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
     hrofft::MonthRunRequest request;
@@ -193,23 +193,39 @@ void HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     request.name_for_files = program().observer.name_for_files;
     request.today = stamp.day;
     request.day_done = [this](int day) { window().hrofft.pb1.position = day < 30 ? day : 30; };
-    const hrofft::MonthRunResult result = hrofft::Button1Click(request);
+    // The level files and the monthly count file are written inside the run, under its lock
+    // and before its results cache, so that a failed write leaves the cache to try again.
+    hrofft::LevelFilesWritten written;
+    request.outputs = [&] {
+        written = hrofft::veskbt_hrofftClick(
+            {working_path("data"), working_path("vesk"), stamp.month, stamp.year},
+            program().observer);
+    };
+    hrofft::MonthRunResult result;
+    try {
+        result = hrofft::Button1Click(request);
+    } catch (const hrofft::MonthRunError& e) {
+        // A day file that cannot be written (a full or read-only disk): nothing is written from
+        // it; reported once, and the next picture tries again.
+        model().live.report_once(e.what());
+        return false;
+    }
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
     window().hrofft.Image2 = Picture{{}, result.strip_ticks};
-    const auto written = hrofft::veskbt_hrofftClick(
-        {working_path("data"), working_path("vesk"), stamp.month, stamp.year}, program().observer);
     ui().event("write", written.monthly_file.string());
     // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1.file =
         result.last_picture.empty() ? working_path("no_file.png") : result.last_picture;
     if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
+    program().live.source_problem.clear();
+    return true;
 }
 
 void HrofftLive::process_picture(const std::filesystem::path& picture) {
     model().live.name_month_files();
-    analyse_picture_month(picture);
+    if (!analyse_picture_month(picture)) return;
     window().hrofft.Image1.file = picture;
     show_today();
     if (program().date.now.month == program().month_in_process) {
@@ -238,7 +254,7 @@ void HrofftLive::last_picture_of_month() {
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
     ui().event("picture", picture->filename().string());
-    analyse_picture_month(*picture);
+    if (!analyse_picture_month(*picture)) return;
     window().hrofft.Image1.file = *picture;
     show_today();
     if (!window().internet.no_internet.checked) model().live.arm_upload();

@@ -31,8 +31,9 @@ class HrofftLive : public Subsystem {
     // The expected picture name from the clock set back by 9.36 minutes; whether its minute
     // is a ten-minute one whose name is new (the trigger). Sets the shifted date fields.
     bool expected_name_triggers(const DateTime& now, bool set_names);
-    // The month run over the picture's month, its level files and the chart image.
-    void analyse_picture_month(const std::filesystem::path& picture);
+    // The month run over the picture's month and its level files; false when a day file
+    // could not be written (reported).
+    bool analyse_picture_month(const std::filesystem::path& picture);
     void process_picture(const std::filesystem::path& picture);
     void show_today();
 };

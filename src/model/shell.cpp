@@ -8,6 +8,7 @@
 #include "core/app/settings.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
+#include "core/text/atomic_file.hpp"
 #include "model/model.hpp"
 #include "model/platform.hpp"
 
@@ -46,6 +47,9 @@ void Shell::FormCreate() {
             program().startup_abandoned = true;
             return;
         }
+        // Temporary files left by a write that was killed (a power cut) are of no use.
+        for (const char* sub : {"", "data", "img", "vesk"})
+            text::remove_stale_temporaries(program().start_folder / sub);
         write_default_files();
         read_settings_and_observer();
         if (window().internet.no_internet.checked)
