@@ -2,13 +2,17 @@
 // and hour, Start and Stop, and the upload counters.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "gui/pages.hpp"
@@ -21,7 +25,7 @@ constexpr int kUploadWidth = 700;
 constexpr int kUploadHeight = 220;
 
 QLabel* upload_picture(QWidget* parent) {
-    auto* picture = make_label(parent, "ftp_img", {});
+    auto* picture = named<QLabel>(parent, "ftp_img");
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white image's edge
     picture->setFixedSize(kUploadWidth + 2, kUploadHeight + 2);
     QImage blank(kUploadWidth, kUploadHeight, QImage::Format_RGB888);
@@ -31,8 +35,8 @@ QLabel* upload_picture(QWidget* parent) {
 }
 
 // Radio buttons keep their whole caption: the row gives up its spare room first.
-QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, const char* caption) {
-    auto* button = make_radio(parent, name, QString::fromLatin1(caption));
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name) {
+    auto* button = control<QRadioButton>(parent, name);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     group->addButton(button);
     return button;
@@ -42,9 +46,9 @@ QGroupBox* connection_box(QWidget* parent) {
     auto* box = named<QGroupBox>(parent, "connection_box", QStringLiteral("Connection"));
     auto* layout = new QVBoxLayout(box);
     auto* group = new QButtonGroup(box);
-    layout->addWidget(radio(box, group, "no_internet", "No Internet Connection"));
-    layout->addWidget(radio(box, group, "ftp_modem", "Modem non permanent low rate"));
-    layout->addWidget(radio(box, group, "ftp_dsl", "Lan or Wifi permanent high rate"));
+    layout->addWidget(radio(box, group, "no_internet"));
+    layout->addWidget(radio(box, group, "ftp_modem"));
+    layout->addWidget(radio(box, group, "ftp_dsl"));
     layout->addStretch(1);
     return box;
 }
@@ -53,25 +57,25 @@ QGroupBox* period_box(QWidget* parent) {
     auto* box = named<QGroupBox>(parent, "period_box", QStringLiteral("Transfer period"));
     auto* grid = new QGridLayout(box);
     auto* group = new QButtonGroup(box);
-    grid->addWidget(radio(box, group, "ftp_daily", "Daily"), 0, 0);
-    grid->addWidget(radio(box, group, "ftp_12h", "Every 12h"), 1, 0);
-    grid->addWidget(radio(box, group, "ftp_6h", "Every 6h"), 2, 0);
-    grid->addWidget(radio(box, group, "ftp_hourly", "Hourly"), 1, 1);
-    grid->addWidget(radio(box, group, "ftp_10mn", "Every 10mn"), 2, 1);
+    grid->addWidget(radio(box, group, "ftp_daily"), 0, 0);
+    grid->addWidget(radio(box, group, "ftp_12h"), 1, 0);
+    grid->addWidget(radio(box, group, "ftp_6h"), 2, 0);
+    grid->addWidget(radio(box, group, "ftp_hourly"), 1, 1);
+    grid->addWidget(radio(box, group, "ftp_10mn"), 2, 1);
     // The hour of the daily upload, beside "Daily".
-    grid->addWidget(named<QComboBox>(box, "ftp_hour"), 0, 1);
+    grid->addWidget(control<QComboBox>(box, "ftp_hour"), 0, 1);
     grid->setRowStretch(3, 1);
     return box;
 }
 
 QGroupBox* transfer_box(QWidget* parent) {
-    auto* box = named<QGroupBox>(parent, "ftp1", QStringLiteral("FTP Transfer"));
+    auto* box = control<QGroupBox>(parent, "ftp1");
     auto* layout = new QHBoxLayout(box);
     layout->addWidget(connection_box(box));
     layout->addWidget(period_box(box));
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(make_button(box, "ftp_start", QStringLiteral("Start")));
-    buttons->addWidget(make_button(box, "ftp_stop", QStringLiteral("Stop")));
+    buttons->addWidget(control<QPushButton>(box, "ftp_start"));
+    buttons->addWidget(control<QPushButton>(box, "ftp_stop"));
     buttons->addStretch(1);
     layout->addLayout(buttons);
     return box;
@@ -82,25 +86,17 @@ QWidget* status_column(QWidget* parent) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    auto* no_data = make_label(column, "ftp_no_live", QStringLiteral(" No data ! "));
+    auto* no_data = control<QLabel>(column, "ftp_no_live");
     no_data->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     layout->addWidget(no_data);
-    auto* live_bar = named<QProgressBar>(column, "ftp_live_bar");
-    live_bar->setRange(0, 59);
-    live_bar->setValue(0);
+    auto* live_bar = control<QProgressBar>(column, "ftp_live_bar");
     live_bar->setFormat(QStringLiteral("Live Refresh %v"));
     layout->addWidget(live_bar);
-    auto* progress = named<QProgressBar>(column, "ftp_progress");
-    progress->setRange(0, 100);
-    progress->setValue(0);
-    layout->addWidget(progress);
-    layout->addWidget(make_label(column, "Label16", QStringLiteral("Transfer done : 0")));
-    layout->addWidget(
-        make_label(column, "transfertaborded", QStringLiteral("Transfer aborted :  : 0")));
-    layout->addWidget(make_label(column, "Label21", QStringLiteral("Last Transfer : ")));
-    layout->addWidget(make_button(column, "save_jpg_ftp", QStringLiteral("Save  JPG  file Now !")));
-    layout->addWidget(
-        named<QCheckBox>(column, "jpgeveryday", QStringLiteral("Save JPG every day")));
+    layout->addWidget(control<QProgressBar>(column, "ftp_progress"));
+    for (const char* label : {"Label16", "transfertaborded", "Label21"})
+        layout->addWidget(control<QLabel>(column, label));
+    layout->addWidget(control<QPushButton>(column, "save_jpg_ftp"));
+    layout->addWidget(control<QCheckBox>(column, "jpgeveryday"));
     layout->addStretch(1);
     return column;
 }
@@ -108,9 +104,9 @@ QWidget* status_column(QWidget* parent) {
 // The program's internal operations bound to buttons the user never sees.
 void hidden_operations(QWidget* page) {
     for (const char* name : {"mhdata_factory", "msd_factory", "spectrum_lab_factory",
-                             "meteorv8_factory", "vesk_factory", "veskbt_hrofft"})
-        make_button(page, name, QString::fromLatin1(name))->hide();
-    named<QFrame>(page, "jpg_auto")->hide();
+                             "meteorv8_factory", "vesk_factory"})
+        control<QPushButton>(page, name)->hide();
+    control<QFrame>(page, "jpg_auto")->hide();
 }
 
 }  // namespace
@@ -120,7 +116,7 @@ QWidget* build_internet_page(QWidget* parent) {
     page->setObjectName(QStringLiteral("internet_sheet"));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(upload_picture(page), 0, Qt::AlignLeft);
-    auto* file = make_label(page, "ftp_file", {});
+    auto* file = control<QLabel>(page, "ftp_file");
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(file);
 

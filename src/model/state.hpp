@@ -117,7 +117,7 @@ struct HrofftPageState {
     Picture Image1;
     Picture Image2;
     Lamp led1;
-    ProgressBar pb1;
+    ProgressBar pb1{0, 30, 0};
     Edit Edit_f;
     Control Button1{"Button1", true, false};
     Control changment_mois{"changment_mois", true, false};

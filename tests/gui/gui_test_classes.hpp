@@ -17,6 +17,7 @@ class WindowComponentsTest : public QObject {
     void cleanupTestCase();
     void named_component_exists_data();
     void named_component_exists();
+    void window_refuses_a_missing_named_control();
     void pages_in_order_with_captions();
     void grid_has_fixed_day_and_hour_headings();
     void country_list_is_complete_and_exact();

@@ -75,9 +75,8 @@ TEST_F(ModelTest, a_first_start_writes_the_placeholder_picture_and_keeps_an_exis
     start();
     EXPECT_EQ(win().hrofft.Image1.file, path("no_file.png"));
     EXPECT_EQ(skyquilt::testing::read_bytes(path("no_file.png")).substr(1, 3), "PNG");
-    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
-        return m.kind == MessageKind::Error;
-    }));
+    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(),
+                             [](const Message& m) { return m.kind == MessageKind::Error; }));
 
     write_bytes(path("no_file.png"), "the observer's own picture");
     start();
@@ -163,10 +162,15 @@ TEST_F(ModelTest, closing_writes_settings_and_observer_twice_with_the_same_conte
     EXPECT_EQ(lines[49], os_name());
 }
 
-TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name) {
+TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name_and_its_kind) {
     start();
     std::vector<std::string> names;
-    visit_controls(win(), [&](std::string_view name, const auto&) { names.emplace_back(name); });
+    visit_controls(win(), [&](const NamedControl& row, const auto& control) {
+        names.emplace_back(row.name);
+        EXPECT_TRUE(holds(row.kind, control)) << row.name;
+        EXPECT_EQ(find_named_control(row.name)->kind, row.kind) << row.name;
+    });
+    EXPECT_FALSE(find_named_control("no_such_control"));
     visit_menu(win().menu, [&](std::string_view name, std::string_view, const MenuItem&) {
         names.emplace_back(name);
     });
