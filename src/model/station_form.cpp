@@ -150,6 +150,11 @@ void StationForm::observerpExit() {
 
 void StationForm::save_obsClick() {
     handle([&] {
+        if (program().startup_abandoned) {
+            // What was typed stays on the page; the user's file stays as it was.
+            inform(model().shell.not_saved_reason("OBSERVER.INI"));
+            return;
+        }
         store_and_reload();
         observerpShow();
     });
@@ -246,8 +251,8 @@ void StationForm::store_and_reload() {
     if (page.west_rbt.checked) o.lon_sign = "+";
     if (page.north_rbt.checked) o.lat_sign = "+";
     if (page.sud_rbt.checked) o.lat_sign = "-";
-    model().shell.save_observer();
-    program().observer = app::load_observer(working_path("OBSERVER.INI"));
+    if (model().shell.save_observer())
+        program().observer = app::load_observer(working_path("OBSERVER.INI"));
 }
 
 void StationForm::set_data_controls_enabled(bool enabled) {
