@@ -118,7 +118,7 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
                                             four_digits(date.month.year));
     data::MonthMatrix matrix;
     fill_matrix(args, date, out_file, matrix);
-    // Writing normalises the observer's degree texts; OBSERVER.INI is left as it is.
+    // OBSERVER.INI is left as it is.
     data::write_monthly_file(out_file, matrix,
                              data::heading_abbreviation(month_text, two_digits(now.month.month)),
                              wd.observer);

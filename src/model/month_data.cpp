@@ -126,6 +126,8 @@ void MonthData::vesk_factoryClick() {
             data::heading_abbreviation(month_text, program().date.month_text);
         data::write_monthly_file(working_path("vesk") / program().monthly_file_name,
                                  program().matrix, heading, o);
+        // The degree texts are kept as the file shows them, for the next observer save.
+        data::normalise_degrees(o);
         window().processbar.position = 0;
     });
 }

@@ -49,6 +49,15 @@ class StationFlowTest : public QObject {
     void exit_closes_and_saves_settings();
 };
 
+// What a new user met: the About box's Close button, large counts, fast typing.
+class NewUserTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void about_close_button_closes_the_box_for_good();
+    void month_grid_shows_six_digit_counts_whole();
+    void typing_past_a_coordinate_reminder_loses_no_key();
+};
+
 // Messages never pile up and never hold the message loop.
 class MessagesTest : public QObject {
     Q_OBJECT

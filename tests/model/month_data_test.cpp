@@ -147,6 +147,8 @@ TEST_F(MonthDataTest, save_after_clear_names_the_files_with_the_placeholder_text
               "[Longitude]004\xB0"
               "5007 E");
     EXPECT_EQ(win().processbar.position, 0);
+    // The page showed the latitude degrees as two digits; the saved month keeps three.
+    EXPECT_EQ(prog().observer.lat_deg, "045");
 }
 
 TEST_F(MonthDataTest, save_names_the_file_by_the_selectors_and_twice_gives_the_same_bytes) {

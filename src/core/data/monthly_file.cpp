@@ -126,19 +126,22 @@ std::string format_cell(std::int32_t value) {
     }
 }
 
-std::vector<std::string> station_block(app::Observer& observer) {
+void normalise_degrees(app::Observer& observer) {
     observer.lon_deg = three_digit_degrees(observer.lon_deg);
     observer.lat_deg = three_digit_degrees(observer.lat_deg);
+}
+
+std::vector<std::string> station_block(const app::Observer& observer) {
     const bool east = text::trim(observer.lon_sign) == "-";
     const bool south = text::trim(observer.lat_sign) == "-";
     return {
         "[Observer]" + observer.first_name + " " + observer.name_for_files,
         "[Country]" + observer.country,
         "[City]" + observer.city,
-        "[Longitude]" + observer.lon_deg + kDegreeSign + observer.lon_min + observer.lon_sec +
-            (east ? " E" : " W"),
-        "[Latitude ]" + observer.lat_deg + kDegreeSign + observer.lat_min + observer.lat_sec +
-            (south ? " S" : " N"),
+        "[Longitude]" + three_digit_degrees(observer.lon_deg) + kDegreeSign + observer.lon_min +
+            observer.lon_sec + (east ? " E" : " W"),
+        "[Latitude ]" + three_digit_degrees(observer.lat_deg) + kDegreeSign + observer.lat_min +
+            observer.lat_sec + (south ? " S" : " N"),
         "[Longitude GMAP]" + observer.lon_gmap,
         "[Latitude GMAP]" + observer.lat_gmap,
         "[Frequencies]" + observer.frequency,
@@ -155,7 +158,7 @@ std::vector<std::string> station_block(app::Observer& observer) {
 }
 
 std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
-                                app::Observer& observer) {
+                                const app::Observer& observer) {
     std::vector<std::string> lines;
     lines.reserve(1 + kDays + 17);
     lines.push_back(heading_line(abbreviation));
@@ -175,7 +178,7 @@ std::string monthly_file_name(std::string_view name_for_files, std::string_view 
 }
 
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
-                        std::string_view abbreviation, app::Observer& observer) {
+                        std::string_view abbreviation, const app::Observer& observer) {
     text::write_file_atomic(file, format_monthly_file(matrix, abbreviation, observer));
 }
 

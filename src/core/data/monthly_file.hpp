@@ -30,11 +30,14 @@ std::int32_t cherchmax(const MonthMatrix& matrix);
 std::string heading_abbreviation(std::string_view month_text, std::string_view current_month_text);
 // The four-character (or longer) cell of one count.
 std::string format_cell(std::int32_t value);
-// The 17 station lines; normalises the observer's degree texts to three digits.
-std::vector<std::string> station_block(app::Observer& observer);
+// The observer's degree texts as the station block writes them: three digits with leading
+// zeros ("2" -> "002"). The window keeps the observer so after each write.
+void normalise_degrees(app::Observer& observer);
+// The 17 station lines, the degrees written as normalise_degrees leaves them.
+std::vector<std::string> station_block(const app::Observer& observer);
 // The whole file as bytes (49 CR LF lines); `abbreviation` starts the heading line.
 std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
-                                app::Observer& observer);
+                                const app::Observer& observer);
 // name_for_files + "_" + month + year + "vesk.TXT"
 std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
                               std::string_view year_text);
@@ -42,6 +45,6 @@ std::string monthly_file_name(std::string_view name_for_files, std::string_view 
 // Throws std::runtime_error naming the file when it cannot be written (the previous file
 // then stays whole).
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
-                        std::string_view abbreviation, app::Observer& observer);
+                        std::string_view abbreviation, const app::Observer& observer);
 
 }  // namespace skyquilt::data
