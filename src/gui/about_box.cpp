@@ -44,7 +44,8 @@ Tabout::Tabout(const QString& web_address, QWidget* parent) : QDialog(parent) {
         layout->addWidget(new QLabel(QString::fromUtf8(credit), this), 0, Qt::AlignHCenter);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
+    // reject() hides the box and says so (finished), as closing it by any other means does.
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

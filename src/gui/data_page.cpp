@@ -16,7 +16,7 @@ QWidget* build_data_page(QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(control<CountGrid>(page, "StringGrid1"), 0, Qt::AlignLeft);
+    layout->addWidget(control<CountGrid>(page, "StringGrid1"));
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(control<QLabel>(page, "Label13"));

@@ -71,6 +71,10 @@ void Subsystem::inform(const std::string& text, bool modal) {
     ui().message(Message{text, MessageKind::Information, modal});
 }
 
+void Subsystem::note(const std::string& text) {
+    ui().message(Message{text, MessageKind::Note, false});
+}
+
 void Subsystem::report_error(const std::string& text) {
     ui().message(Message{text, MessageKind::Error, false});
 }

@@ -32,6 +32,9 @@ enum class MessageKind {
     Information,   // information box with an OK button
     Confirmation,  // confirmation-style box with an OK button
     Error,         // a failed operation (file or folder errors and the like)
+    // What was just done ("Saved ...") or a reminder about the field being typed in: shown
+    // in the status bar and kept in the log, never in a box, which would take the keyboard.
+    Note,
 };
 
 struct Message {

@@ -71,13 +71,13 @@ SKYQUILT_COPY_HANDLER(computerChange, computer, remarks)
 void StationForm::longmapeditChange(const std::string& text) {
     window().observer.longmapedit.text = text;
     program().observer.lon_gmap = text;
-    if (app::count_char(text, '.') > 1) inform("Error in area : Longitude decimal -> 2 dot ?");
+    if (app::count_char(text, '.') > 1) note("Error in area : Longitude decimal -> 2 dot ?");
 }
 
 void StationForm::latgmapeditChange(const std::string& text) {
     window().observer.latgmapedit.text = text;
     program().observer.lat_gmap = text;
-    if (app::count_char(text, '.') > 1) inform("Error in area : Latitude decimal -> 2 dot ?");
+    if (app::count_char(text, '.') > 1) note("Error in area : Latitude decimal -> 2 dot ?");
 }
 
 void StationForm::email_editChange(const std::string& text) {
@@ -114,13 +114,12 @@ void StationForm::sud_rbtClick() {
 
 void StationForm::long_deditExit() {
     const auto& o = window().observer;
-    if (!o.east_rbt.checked && !o.west_rbt.checked) inform("Please Check Longitude East or West ?");
+    if (!o.east_rbt.checked && !o.west_rbt.checked) note("Please Check Longitude East or West ?");
 }
 
 void StationForm::lat_deditExit() {
     const auto& o = window().observer;
-    if (!o.north_rbt.checked && !o.sud_rbt.checked)
-        inform("Please Check Latitude North or South ?");
+    if (!o.north_rbt.checked && !o.sud_rbt.checked) note("Please Check Latitude North or South ?");
 }
 
 void StationForm::observerpShow() {

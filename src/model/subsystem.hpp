@@ -39,6 +39,8 @@ class Subsystem {
 
     void inform(const std::string& text, bool modal = false);
     void report_error(const std::string& text);
+    // A line for the status bar and the log, never a box (MessageKind::Note).
+    void note(const std::string& text);
 
     // Reads the clock into the current date fields: all numbers and their texts.
     void read_clock();

@@ -6,12 +6,14 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "core/data/monthly_file.hpp"
 #include "gui/about_box.hpp"
+#include "gui/message_center.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 #include "model/model.hpp"
@@ -100,15 +102,31 @@ void NewUserTest::typing_past_a_coordinate_reminder_loses_no_key() {
     auto* minutes = child<QLineEdit>(*window, "long_mnedit");
     degrees->setFocus();
     QTRY_VERIFY(degrees->hasFocus());
+    degrees->selectAll();  // the page shows "000"; the user types over it
+    minutes->selectAll();
     type_keys(QStringLiteral("4"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    // Neither East nor West is checked: the reminder appears while the user types on.
-    QTRY_VERIFY(box_saying(QStringLiteral("Please Check Longitude East or West ?")));
+    // Neither East nor West is checked: the reminder shows while the user types on.
+    const QString reminder = QStringLiteral("Please Check Longitude East or West ?");
+    QTRY_COMPARE(window->statusBar()->currentMessage(), reminder);
     type_keys(QStringLiteral("21"));
     QCOMPARE(degrees->text(), QStringLiteral("4"));
     QCOMPARE(minutes->text(), QStringLiteral("21"));
     QVERIFY(minutes->hasFocus());
-    close_message_boxes();
+    // The same for the second dot of a decimal coordinate, typed in one go.
+    auto* decimal = child<QLineEdit>(*window, "longmapedit");
+    decimal->setFocus();
+    type_keys(QStringLiteral("4.8.35"));
+    QCOMPARE(decimal->text(), QStringLiteral("4.8.35"));
+    QTRY_COMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("Error in area : Longitude decimal -> 2 dot ?"));
+    QTest::qWait(20);
+    QVERIFY(message_boxes().isEmpty());
+    // Both stay readable in the log.
+    int logged = 0;
+    for (const auto& entry : window->messages().queue().log())
+        logged += QString::fromStdString(entry.message.text) == reminder;
+    QCOMPARE(logged, 1);
 }
 
 }  // namespace skyquilt::gui::testing

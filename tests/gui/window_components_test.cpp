@@ -172,8 +172,7 @@ void WindowComponentsTest::grid_has_fixed_day_and_hour_headings() {
         QCOMPARE(grid->item(hour + 1, 0)->text(), QString::number(hour));
         QVERIFY(!(grid->item(hour + 1, 0)->flags() & Qt::ItemIsSelectable));
     }
-    // The whole month is visible without scrolling.
-    QVERIFY(grid->viewport()->width() >= grid->columnViewportPosition(31) + grid->columnWidth(31));
+    // Every hour is visible without scrolling; the days scroll sideways when needed.
     QVERIFY(grid->viewport()->height() >= grid->rowViewportPosition(24) + grid->rowHeight(24));
 }
 
