@@ -54,7 +54,7 @@ struct Ports {
 
 struct ModelOptions {
     // The chart font: a fontconfig family or a font file path.
-    std::string font_setting = "DejaVu Sans";
+    std::string font_setting{chart::kDefaultFontSetting};
 };
 
 class Model {
