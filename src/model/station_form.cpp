@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/observer.hpp"
+#include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
 #include "model/model.hpp"
@@ -21,11 +22,7 @@ std::size_t at_position(const std::string& email) {
 // The integer value of the text, written back with leading zeros to `width` digits
 // (0 for an empty or non-numeric text).
 std::string normalised_part(const std::string& text, int width) {
-    const std::int32_t v = text::lenient_int(text);
-    std::string t = std::to_string(v);
-    if (width == 3 && v < 100) t = "0" + t;
-    if (v < 10) t = "0" + t;
-    return t;
+    return app::zero_padded(text::lenient_int(text), width);
 }
 
 }  // namespace

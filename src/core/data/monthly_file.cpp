@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "core/app/zero_padded.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
@@ -53,10 +54,7 @@ int month_number(std::string_view month_text) {
 // The stored degree text as three digits with leading zeros ("2" -> "002"); a negative
 // value keeps its sign in front of the digits, longer values keep all their digits.
 std::string three_digit_degrees(std::string_view degree_text) {
-    const long long value = text::lenient_int(text::trim(degree_text));
-    std::string digits = std::to_string(std::llabs(value));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return value < 0 ? "-" + digits : digits;
+    return app::zero_padded(text::lenient_int(text::trim(degree_text)), 3);
 }
 
 std::string heading_line(std::string_view abbreviation) {
