@@ -128,6 +128,7 @@ void MonthData::vesk_factoryClick() {
                                  program().matrix, heading, o);
         // The degree texts are kept as the file shows them, for the next observer save.
         data::normalise_degrees(o);
+        note("Saved vesk/" + program().monthly_file_name + " and img/" + program().png_name);
         window().processbar.position = 0;
     });
 }

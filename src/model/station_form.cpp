@@ -152,6 +152,7 @@ void StationForm::save_obsClick() {
             return;
         }
         store_and_reload();
+        note("Saved " + working_path("OBSERVER.INI").string());
         observerpShow();
     });
 }

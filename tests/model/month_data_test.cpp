@@ -193,3 +193,33 @@ TEST_F(MonthDataTest, a_failed_save_is_reported) {
 
 }  // namespace
 }  // namespace skyquilt::model::testing
+
+namespace skyquilt::model::testing {
+namespace {
+
+TEST_F(ModelTest, saving_says_what_it_wrote_and_a_failed_save_says_why) {
+    start_complete();
+    model->month.ComboBox3Change("3");
+    model->month.ComboBox4Change("2026");
+    model->month.Button3Click();
+    EXPECT_EQ(ui.count("Saved vesk/Dupont_032026vesk.TXT and img/Dupont_032026.png"), 1u);
+    const auto note = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                   [](const Message& m) { return m.text.starts_with("Saved"); });
+    EXPECT_EQ(note->kind, MessageKind::Note);
+
+    model->station.save_obsClick();
+    EXPECT_EQ(ui.count("Saved " + path("OBSERVER.INI").string()), 1u);
+
+    // The month's file cannot be written: an error naming it, and no "Saved".
+    std::filesystem::remove_all(path("vesk"));
+    skyquilt::testing::write_bytes(path("vesk"), "not a folder");
+    ui.messages.clear();
+    model->month.Button3Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_NE(ui.messages[0].text.find("Dupont_032026vesk.TXT"), std::string::npos)
+        << ui.messages[0].text;
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing
