@@ -129,6 +129,19 @@ void bind(QWidget* widget, const model::Lamp& l) {
 void bind(QWidget* widget, const model::Picture& p) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label) return;
+    if (!p.missing_text.empty()) {
+        const QString text = qt_text(p.missing_text);
+        if (label->text() == text) return;
+        label->setProperty("bound_file", QString());
+        label->setStyleSheet(QStringLiteral("background: black; color: white;"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setText(text);
+        return;
+    }
+    if (!label->text().isEmpty()) {
+        label->clear();
+        label->setStyleSheet({});
+    }
     const QString file = QString::fromStdString(p.file.string());
     if (label->property("bound_file").toString() == file && !label->pixmap().isNull()) return;
     label->setProperty("bound_file", file);

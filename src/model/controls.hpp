@@ -74,9 +74,11 @@ struct Lamp {
     bool operator==(const Lamp&) const = default;
 };
 
-// A picture loaded from a file; an empty path shows the picture filled black.
+// A picture loaded from a file; an empty path shows the picture filled black. A non-empty
+// `missing_text` is shown in words instead, while there is no real picture to show.
 struct Picture {
     std::filesystem::path file;
+    std::string missing_text;
     bool operator==(const Picture&) const = default;
 };
 

@@ -58,6 +58,8 @@ void Shell::FormCreate() {
         if (!file_exists(no_file))
             chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
         window().hrofft.Image1.file = no_file;
+        // The placeholder is black: say in words why, until HROFFT's live mode shows a picture.
+        window().hrofft.Image1.missing_text = "No HROFFT picture yet: start Live > HROFFT";
     });
 }
 

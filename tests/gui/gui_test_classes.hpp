@@ -54,6 +54,7 @@ class NewUserTest : public QObject {
     Q_OBJECT
   private slots:
     void about_close_button_closes_the_box_for_good();
+    void hrofft_page_without_a_picture_says_so();
     void month_grid_shows_six_digit_counts_whole();
     void typing_past_a_coordinate_reminder_loses_no_key();
 };

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -51,6 +52,17 @@ void NewUserTest::about_close_button_closes_the_box_for_good() {
     // The next copy of the state (any click or timer tick) leaves it closed.
     window->sync();
     QVERIFY(about->isHidden());
+}
+
+void NewUserTest::hrofft_page_without_a_picture_says_so() {
+    TempDir folder;
+    write_observer_file(folder.path(), complete_observer());
+    auto window = open_window(folder.path());
+    QVERIFY(window);
+    close_message_boxes();
+    auto* picture = child<QLabel>(*window, "Image1");
+    QCOMPARE(picture->text(), QStringLiteral("No HROFFT picture yet: start Live > HROFFT"));
+    QVERIFY(picture->pixmap().isNull());
 }
 
 void NewUserTest::month_grid_shows_six_digit_counts_whole() {
