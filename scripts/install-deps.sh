@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config git qt6-base-dev libpng-dev libjpeg-dev zlib1g-dev
-          libdeflate-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+          libdeflate-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
 if [ "${1:-}" = "--tests" ]; then
   packages+=(python3-pyftpdlib python3-openssl xvfb xauth clang)

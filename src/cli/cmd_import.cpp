@@ -67,13 +67,6 @@ Date parse_day(const std::string& text) {
     return {month, day};
 }
 
-std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
-
-std::string four_digits(int value) {
-    std::string text = std::to_string(value);
-    return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
-}
-
 // The month written, and for meteorv8 the day read, from the options and the clock.
 Date month_and_day(const ImportArgs& args, const Date& now) {
     if (args.source != "meteorv8") {
@@ -109,14 +102,13 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
     const Date now = today();
     const Date date = month_and_day(args, now);
     Workdir wd = open_workdir(common.workdir);
-    const std::string month_text = two_digits(date.month.month);
-    const auto out_file =
-        wd.vesk() / data::monthly_file_name(wd.observer.name_for_files, month_text,
-                                            four_digits(date.month.year));
-    const std::string heading = data::heading_abbreviation(month_text, two_digits(now.month.month));
+    const std::string month_text = date.month.month_text();
+    const auto out_file = wd.vesk() / data::monthly_file_name(wd.observer.name_for_files,
+                                                              month_text, date.month.year_text());
+    const std::string heading = data::heading_abbreviation(month_text, now.month.month_text());
     const auto fill = [&](data::MonthMatrix& m) { fill_matrix(args, date, m); };
     data::MonthMatrix matrix;
-    // Writing normalises the observer's degree texts; OBSERVER.INI is left as it is.
+    // OBSERVER.INI is left as it is.
     if (args.source == "meteorv8") {
         // Read, changed and written under the folder's lock, so that another import of the
         // same month (or the window's refresh) cannot slip in between and lose a day.

@@ -19,21 +19,21 @@ Tabout::Tabout(const QString& web_address, QWidget* parent) : QDialog(parent) {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 
     auto* layout = new QVBoxLayout(this);
-    auto* title = make_label(this, "about_title",
-                             QStringLiteral("%1 v %2").arg(QString::fromUtf8(kProgramName),
-                                                           QString::fromUtf8(kVersion)));
+    auto* title = named<QLabel>(this, "about_title",
+                                QStringLiteral("%1 v %2").arg(QString::fromUtf8(kProgramName),
+                                                              QString::fromUtf8(kVersion)));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title, 0, Qt::AlignHCenter);
 
-    auto* warning = make_label(this, "about_warning",
-                               QStringLiteral("Warning 32 bit Software  run only in this mode"));
+    auto* warning = named<QLabel>(this, "about_warning",
+                                  QStringLiteral("Warning 32 bit Software  run only in this mode"));
     warning->setCursor(Qt::PointingHandCursor);
     layout->addWidget(warning, 0, Qt::AlignHCenter);
 
-    auto* site = make_label(this, "about_site", web_address);
+    auto* site = named<QLabel>(this, "about_site", web_address);
     site->setCursor(Qt::PointingHandCursor);
     layout->addWidget(site, 0, Qt::AlignHCenter);
 
@@ -44,7 +44,8 @@ Tabout::Tabout(const QString& web_address, QWidget* parent) : QDialog(parent) {
         layout->addWidget(new QLabel(QString::fromUtf8(credit), this), 0, Qt::AlignHCenter);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::hide);
+    // reject() hides the box and says so (finished), as closing it by any other means does.
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -1,9 +1,12 @@
 // The "Skyquilt" page: the colour chart with its scale bar, month and year selectors and the
 // live lamp.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -18,7 +21,7 @@ constexpr int kChartWidth = 371;
 constexpr int kChartHeight = 251;
 
 QLabel* chart_picture(QWidget* parent) {
-    auto* picture = make_label(parent, "colorimg", {});
+    auto* picture = named<QLabel>(parent, "colorimg");
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white chart's edge
     picture->setFixedSize(kChartWidth + 2, kChartHeight + 2);
     QImage blank(kChartWidth, kChartHeight, QImage::Format_RGB888);
@@ -29,9 +32,8 @@ QLabel* chart_picture(QWidget* parent) {
 
 QScrollBar* scale_bar(QWidget* parent) {
     // Position 0 at the top: moving the thumb down raises the scale maximum.
-    auto* bar = named<QScrollBar>(parent, "ScrollBar1", Qt::Vertical);
+    auto* bar = control<QScrollBar>(parent, "ScrollBar1");
     bar->setFixedHeight(kChartHeight + 2);
-    bar->setRange(0, 100);
     bar->setToolTip(QStringLiteral("Scale maximum"));
     return bar;
 }
@@ -50,23 +52,20 @@ QWidget* build_chart_page(QWidget* parent) {
 
     auto* side = new QGridLayout;
     auto* live_row = new QHBoxLayout;
-    live_row->addWidget(named<Lamp>(page, "led2"));
-    live_row->addWidget(make_label(page, "Label20", QStringLiteral("Live ")));
+    live_row->addWidget(control<Lamp>(page, "led2"));
+    live_row->addWidget(control<QLabel>(page, "Label20"));
     live_row->addStretch(1);
     side->addLayout(live_row, 0, 0, 1, 2);
-    auto* prompt = make_label(page, "Label11",
-                              QStringLiteral("Please select Month and Year for this VESK file"));
+    auto* prompt = control<QLabel>(page, "Label11");
     prompt->setWordWrap(true);
     side->addWidget(prompt, 1, 0, 1, 2);
-    side->addWidget(make_combo(page, "ComboBox1"), 2, 0);
-    side->addWidget(make_combo(page, "ComboBox2"), 2, 1);
-    auto* name = make_label(page, "veskname", {});
+    side->addWidget(control<QComboBox>(page, "ComboBox1"), 2, 0);
+    side->addWidget(control<QComboBox>(page, "ComboBox2"), 2, 1);
+    auto* name = control<QLabel>(page, "veskname");
     name->setTextInteractionFlags(Qt::TextSelectableByMouse);
     side->addWidget(name, 3, 0, 1, 2);
-    side->addWidget(
-        make_button(page, "saveveskbt", QStringLiteral("Save in VESK File  and  PNG image File")),
-        4, 0, 1, 2);
-    side->addWidget(make_button(page, "Button5", QStringLiteral("Clear")), 5, 0);
+    side->addWidget(control<QPushButton>(page, "saveveskbt"), 4, 0, 1, 2);
+    side->addWidget(control<QPushButton>(page, "Button5"), 5, 0);
     side->setRowStretch(6, 1);
     chart_row->addLayout(side);
     chart_row->addStretch(1);

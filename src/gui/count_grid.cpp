@@ -1,12 +1,15 @@
-// The count grid: compact cells so that a whole month fits without scrolling.
+// The count grid: cells wide enough for the largest count a monthly file holds (six digits);
+// the grid scrolls sideways when the window is narrower than the month.
 #include "gui/count_grid.hpp"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 namespace skyquilt::gui {
 namespace {
 
-constexpr int kCellWidth = 23;
 constexpr int kCellHeight = 17;
 
 QTableWidgetItem* fixed_item(const QString& text, const QBrush& background) {
@@ -25,7 +28,13 @@ CountGrid::CountGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(10);
     verticalHeader()->setMinimumSectionSize(10);
-    horizontalHeader()->setDefaultSectionSize(kCellWidth);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    setFont(small);
+    // The item's text margins on both sides, as the style draws them, and the grid line.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const int cell_width = fontMetrics().horizontalAdvance(QStringLiteral("999999")) + margins + 2;
+    horizontalHeader()->setDefaultSectionSize(cell_width);
     verticalHeader()->setDefaultSectionSize(kCellHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -33,9 +42,6 @@ CountGrid::CountGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setWordWrap(false);
-    QFont small = font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    setFont(small);
 
     const QBrush heading = palette().button();
     setItem(0, 0, fixed_item({}, heading));
@@ -51,9 +57,17 @@ CountGrid::CountGrid(QWidget* parent) : QTableWidget(kRows, kColumns, parent) {
             setItem(row, column, item);
         }
     }
+    // The hours column needs two digits only.
+    setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("00")) + margins + 2);
+    // All 24 hours always show; the days scroll sideways when the page is narrower.
     const int frame = 2 * frameWidth();
-    setFixedSize(kColumns * kCellWidth + frame, kRows * kCellHeight + frame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int width = frame;
+    for (int column = 0; column < kColumns; ++column) width += columnWidth(column);
+    setMaximumWidth(width);
+    setMinimumWidth(std::min(width, 400));
+    setFixedHeight(kRows * kCellHeight + frame + horizontalScrollBar()->sizeHint().height());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

@@ -1,6 +1,9 @@
 // The "VESK DATA" page: the month as a table, the month and year it is saved for.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "gui/count_grid.hpp"
@@ -13,16 +16,15 @@ QWidget* build_data_page(QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new CountGrid(page), 0, Qt::AlignLeft);
+    layout->addWidget(control<CountGrid>(page, "StringGrid1"));
 
     auto* controls = new QHBoxLayout;
-    controls->addWidget(make_label(
-        page, "Label13", QStringLiteral("Please select Month and Year for this VESK file")));
-    controls->addWidget(make_combo(page, "ComboBox3"));
-    controls->addWidget(make_combo(page, "ComboBox4"));
+    controls->addWidget(control<QLabel>(page, "Label13"));
+    controls->addWidget(control<QComboBox>(page, "ComboBox3"));
+    controls->addWidget(control<QComboBox>(page, "ComboBox4"));
     controls->addSpacing(12);
-    controls->addWidget(make_button(page, "Button3", QStringLiteral("Save in VESK File")));
-    controls->addWidget(make_button(page, "Button4", QStringLiteral("Clear")));
+    controls->addWidget(control<QPushButton>(page, "Button3"));
+    controls->addWidget(control<QPushButton>(page, "Button4"));
     controls->addStretch(1);
     layout->addLayout(controls);
     layout->addStretch(1);

@@ -1,8 +1,11 @@
 // The "HROFFT" page: the last analysed spectrogram, its 10 dB strip and the analysis progress,
 // placed at the positions the HROFFT station layout uses.
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "gui/lamp.hpp"
 #include "gui/pages.hpp"
@@ -12,7 +15,7 @@ namespace skyquilt::gui {
 namespace {
 
 QLabel* black_picture(QWidget* parent, const char* name, QRect geometry) {
-    auto* picture = make_label(parent, name, {});
+    auto* picture = control<QLabel>(parent, name);
     picture->setGeometry(geometry);
     QImage black(geometry.size(), QImage::Format_RGB888);
     black.fill(Qt::black);
@@ -28,18 +31,16 @@ QWidget* build_hrofft_page(QWidget* parent) {
     page->setMinimumSize(710, 470);
     black_picture(page, "Image1", QRect(72, 2, 630, 400));
     black_picture(page, "Image2", QRect(72, 402, 629, 6));
-    named<Lamp>(page, "led1")->move(48, 24);
-    auto* name = make_edit(page, "Edit_f");
+    control<Lamp>(page, "led1")->move(48, 24);
+    auto* name = control<QLineEdit>(page, "Edit_f");
     name->setGeometry(70, 424, 633, 21);
     name->setReadOnly(true);
-    auto* progress = named<QProgressBar>(page, "pb1");
+    auto* progress = control<QProgressBar>(page, "pb1");
     progress->setGeometry(70, 456, 633, 9);
-    progress->setRange(0, 30);
-    progress->setValue(0);
     progress->setTextVisible(false);
-    // Internal operations of the HROFFT processing, never shown.
-    make_button(page, "Button1", QStringLiteral("Button1"))->hide();
-    make_button(page, "changment_mois", QStringLiteral("changment_mois"))->hide();
+    // Internal operations of the HROFFT processing, never shown (the state hides them).
+    for (const char* hidden : {"Button1", "changment_mois", "veskbt_hrofft"})
+        control<QPushButton>(page, hidden)->hide();
     return page;
 }
 

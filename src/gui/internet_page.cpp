@@ -1,15 +1,19 @@
 // The "Internet FTP Transfer" page: the upload image, the connection type, the upload period
-// and hour, Start and Stop, and the upload counters.
+// and hour, Start and Stop, the upload counters and the upload server's settings.
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QFormLayout>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "gui/pages.hpp"
@@ -22,7 +26,7 @@ constexpr int kUploadWidth = 700;
 constexpr int kUploadHeight = 220;
 
 QLabel* upload_picture(QWidget* parent) {
-    auto* picture = make_label(parent, "ftp_img", {});
+    auto* picture = named<QLabel>(parent, "ftp_img");
     picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white image's edge
     picture->setFixedSize(kUploadWidth + 2, kUploadHeight + 2);
     QImage blank(kUploadWidth, kUploadHeight, QImage::Format_RGB888);
@@ -32,8 +36,8 @@ QLabel* upload_picture(QWidget* parent) {
 }
 
 // Radio buttons keep their whole caption: the row gives up its spare room first.
-QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name, const char* caption) {
-    auto* button = make_radio(parent, name, QString::fromLatin1(caption));
+QRadioButton* radio(QWidget* parent, QButtonGroup* group, const char* name) {
+    auto* button = control<QRadioButton>(parent, name);
     button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     group->addButton(button);
     return button;
@@ -45,9 +49,9 @@ QGroupBox* connection_box(QWidget* parent) {
     layout->setContentsMargins(6, 2, 6, 2);
     layout->setSpacing(2);
     auto* group = new QButtonGroup(box);
-    layout->addWidget(radio(box, group, "no_internet", "No Internet Connection"));
-    layout->addWidget(radio(box, group, "ftp_modem", "Modem non permanent low rate"));
-    layout->addWidget(radio(box, group, "ftp_dsl", "Lan or Wifi permanent high rate"));
+    layout->addWidget(radio(box, group, "no_internet"));
+    layout->addWidget(radio(box, group, "ftp_modem"));
+    layout->addWidget(radio(box, group, "ftp_dsl"));
     layout->addStretch(1);
     return box;
 }
@@ -58,19 +62,19 @@ QGroupBox* period_box(QWidget* parent) {
     grid->setContentsMargins(6, 2, 6, 2);
     grid->setVerticalSpacing(2);
     auto* group = new QButtonGroup(box);
-    grid->addWidget(radio(box, group, "ftp_daily", "Daily"), 0, 0);
-    grid->addWidget(radio(box, group, "ftp_12h", "Every 12h"), 1, 0);
-    grid->addWidget(radio(box, group, "ftp_6h", "Every 6h"), 2, 0);
-    grid->addWidget(radio(box, group, "ftp_hourly", "Hourly"), 1, 1);
-    grid->addWidget(radio(box, group, "ftp_10mn", "Every 10mn"), 2, 1);
+    grid->addWidget(radio(box, group, "ftp_daily"), 0, 0);
+    grid->addWidget(radio(box, group, "ftp_12h"), 1, 0);
+    grid->addWidget(radio(box, group, "ftp_6h"), 2, 0);
+    grid->addWidget(radio(box, group, "ftp_hourly"), 1, 1);
+    grid->addWidget(radio(box, group, "ftp_10mn"), 2, 1);
     // The hour of the daily upload, beside "Daily".
-    grid->addWidget(named<QComboBox>(box, "ftp_hour"), 0, 1);
+    grid->addWidget(control<QComboBox>(box, "ftp_hour"), 0, 1);
     grid->setRowStretch(3, 1);
     return box;
 }
 
 QGroupBox* transfer_box(QWidget* parent) {
-    auto* box = named<QGroupBox>(parent, "ftp1", QStringLiteral("FTP Transfer"));
+    auto* box = control<QGroupBox>(parent, "ftp1");
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(connection_box(box));
@@ -82,8 +86,8 @@ QGroupBox* transfer_box(QWidget* parent) {
 QVBoxLayout* start_stop(QWidget* parent) {
     auto* buttons = new QVBoxLayout;
     buttons->addSpacing(14);
-    buttons->addWidget(make_button(parent, "ftp_start", QStringLiteral("Start")));
-    buttons->addWidget(make_button(parent, "ftp_stop", QStringLiteral("Stop")));
+    buttons->addWidget(control<QPushButton>(parent, "ftp_start"));
+    buttons->addWidget(control<QPushButton>(parent, "ftp_stop"));
     buttons->addStretch(1);
     return buttons;
 }
@@ -93,32 +97,24 @@ QWidget* status_column(QWidget* parent) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
-    auto* no_data = make_label(column, "ftp_no_live", QStringLiteral(" No data ! "));
+    auto* no_data = control<QLabel>(column, "ftp_no_live");
     no_data->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     layout->addWidget(no_data);
-    auto* live_bar = named<QProgressBar>(column, "ftp_live_bar");
-    live_bar->setRange(0, 59);
-    live_bar->setValue(0);
+    auto* live_bar = control<QProgressBar>(column, "ftp_live_bar");
     live_bar->setFormat(QStringLiteral("Live Refresh %v"));
     layout->addWidget(live_bar);
-    auto* progress = named<QProgressBar>(column, "ftp_progress");
-    progress->setRange(0, 100);
-    progress->setValue(0);
-    layout->addWidget(progress);
-    layout->addWidget(make_label(column, "Label16", QStringLiteral("Transfer done : 0")));
-    layout->addWidget(
-        make_label(column, "transfertaborded", QStringLiteral("Transfer aborted :  : 0")));
-    layout->addWidget(make_label(column, "Label21", QStringLiteral("Last Transfer : ")));
-    layout->addWidget(make_button(column, "save_jpg_ftp", QStringLiteral("Save  JPG  file Now !")));
-    layout->addWidget(
-        named<QCheckBox>(column, "jpgeveryday", QStringLiteral("Save JPG every day")));
+    layout->addWidget(control<QProgressBar>(column, "ftp_progress"));
+    for (const char* label : {"Label16", "transfertaborded", "Label21"})
+        layout->addWidget(control<QLabel>(column, label));
+    layout->addWidget(control<QPushButton>(column, "save_jpg_ftp"));
+    layout->addWidget(control<QCheckBox>(column, "jpgeveryday"));
     layout->addStretch(1);
     return column;
 }
 
 // The upload server's settings (UPLOAD.INI) and the connection test.
 QLineEdit* sized_edit(QWidget* parent, const char* name, int width) {
-    auto* edit = make_edit(parent, name);
+    auto* edit = control<QLineEdit>(parent, name);
     if (width > 0) edit->setFixedWidth(width);
     return edit;
 }
@@ -128,7 +124,7 @@ QLabel* caption(QWidget* parent, const char* text) {
 }
 
 QGroupBox* server_box(QWidget* parent) {
-    auto* box = named<QGroupBox>(parent, "server_box", QStringLiteral("Server"));
+    auto* box = control<QGroupBox>(parent, "server_box");
     auto* rows = new QVBoxLayout(box);
     rows->setContentsMargins(6, 0, 6, 2);
     rows->setSpacing(2);
@@ -148,13 +144,13 @@ QGroupBox* server_box(QWidget* parent) {
     auto* second = new QHBoxLayout;
     second->addWidget(caption(box, "Folder"));
     second->addWidget(sized_edit(box, "upload_folder", 0), 1);
-    second->addWidget(named<QCheckBox>(box, "upload_passive", QStringLiteral("Passive")));
-    second->addWidget(named<QCheckBox>(box, "upload_tls", QStringLiteral("TLS")));
+    second->addWidget(control<QCheckBox>(box, "upload_passive"));
+    second->addWidget(control<QCheckBox>(box, "upload_tls"));
     second->addWidget(caption(box, "Time-outs (s): connect"));
     second->addWidget(sized_edit(box, "upload_connect_timeout", 40));
     second->addWidget(caption(box, "in all"));
     second->addWidget(sized_edit(box, "upload_transfer_timeout", 45));
-    second->addWidget(make_button(box, "upload_test", QStringLiteral("Test connection")));
+    second->addWidget(control<QPushButton>(box, "upload_test"));
     rows->addLayout(second);
     return box;
 }
@@ -162,9 +158,9 @@ QGroupBox* server_box(QWidget* parent) {
 // The program's internal operations bound to buttons the user never sees.
 void hidden_operations(QWidget* page) {
     for (const char* name : {"mhdata_factory", "msd_factory", "spectrum_lab_factory",
-                             "meteorv8_factory", "vesk_factory", "veskbt_hrofft"})
-        make_button(page, name, QString::fromLatin1(name))->hide();
-    named<QFrame>(page, "jpg_auto")->hide();
+                             "meteorv8_factory", "vesk_factory"})
+        control<QPushButton>(page, name)->hide();
+    control<QFrame>(page, "jpg_auto")->hide();
 }
 
 }  // namespace
@@ -177,7 +173,7 @@ QWidget* build_internet_page(QWidget* parent) {
     layout->setContentsMargins(6, 4, 6, 2);
     layout->setSpacing(2);
     layout->addWidget(upload_picture(page), 0, Qt::AlignLeft);
-    auto* file = make_label(page, "ftp_file", {});
+    auto* file = control<QLabel>(page, "ftp_file");
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(file);
 

@@ -3,9 +3,11 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -14,12 +16,17 @@
 namespace skyquilt::gui {
 namespace {
 
+// Long enough to read a file name twice.
+constexpr int kNoteMilliseconds = 15000;
+
 QString kind_title(model::MessageKind kind) {
     switch (kind) {
         case model::MessageKind::Confirmation:
             return QStringLiteral("Confirm");
         case model::MessageKind::Error:
             return QStringLiteral("Error");
+        case model::MessageKind::Note:
+            return QStringLiteral("Note");
         case model::MessageKind::Information:
             break;
     }
@@ -33,6 +40,7 @@ QMessageBox::Icon kind_icon(model::MessageKind kind) {
         case model::MessageKind::Error:
             return QMessageBox::Critical;
         case model::MessageKind::Information:
+        case model::MessageKind::Note:
             break;
     }
     return QMessageBox::Information;
@@ -62,6 +70,13 @@ MessageCenter::MessageCenter(QWidget* window, const model::Clock& clock)
 }
 
 void MessageCenter::post(const model::Message& message) {
+    if (message.kind == model::MessageKind::Note) {
+        queue_.push(message, clock_.now());
+        if (auto* main = qobject_cast<QMainWindow*>(window_))
+            main->statusBar()->showMessage(qt_text(message.text), kNoteMilliseconds);
+        refresh_button();
+        return;
+    }
     // The same question already waiting for its answer is not asked twice.
     if (message.modal && modal_box_ && bytes_text(modal_box_->text()) == message.text) return;
     const bool show = queue_.push(message, clock_.now());
@@ -92,6 +107,12 @@ QMessageBox* MessageCenter::make_box(const model::Message& message, bool modal) 
     // Window-modal keeps the user's hands off the window until answered; shown with show(),
     // so the message loop and the timers run on.
     box->setWindowModality(modal ? Qt::WindowModal : Qt::NonModal);
+    // A box that may come at any moment (a reminder on leaving a field, a tick's report)
+    // never takes the keyboard from the field being typed in: the next keys stay there.
+    if (!modal) {
+        box->setAttribute(Qt::WA_ShowWithoutActivating);
+        box->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    }
     return box;
 }
 

@@ -1,8 +1,13 @@
 // The "Observer" page: the station description that goes into the observer station file.
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -15,8 +20,7 @@ namespace {
 // Degrees, minutes and seconds edits under their "D", "M", "S" captions, then the two
 // hemisphere buttons, which form their own exclusive pair.
 QWidget* angle_row(QWidget* parent, const char* deg, int deg_len, const char* min, const char* sec,
-                   const char* first_rbt, const QString& first_caption, const char* second_rbt,
-                   const QString& second_caption) {
+                   const char* first_rbt, const char* second_rbt) {
     auto* row = new QWidget(parent);
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -29,13 +33,13 @@ QWidget* angle_row(QWidget* parent, const char* deg, int deg_len, const char* mi
         auto* caption = new QLabel(captions[i], row);
         caption->setAlignment(Qt::AlignCenter);
         grid->addWidget(caption, 0, 2 * i);
-        auto* edit = make_edit(row, names[i], {}, lengths[i]);
-        edit->setFixedWidth(deg_len == 3 && i == 0 ? 38 : 30);
+        auto* edit = control<QLineEdit>(row, names[i]);
+        edit->setFixedWidth(lengths[i] == 3 ? 38 : 30);
         grid->addWidget(edit, 1, 2 * i);
     }
     grid->addWidget(new QLabel(QStringLiteral("°"), row), 1, 1);
-    auto* first = make_radio(row, first_rbt, first_caption);
-    auto* second = make_radio(row, second_rbt, second_caption);
+    auto* first = control<QRadioButton>(row, first_rbt);
+    auto* second = control<QRadioButton>(row, second_rbt);
     // Neither hemisphere is chosen until the observer chooses one.
     auto* group = new QButtonGroup(row);
     group->addButton(first);
@@ -50,10 +54,10 @@ QWidget* google_map_link(QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* picture = make_label(row, "Image3", {});
+    auto* picture = named<QLabel>(row, "Image3");
     picture->setPixmap(row->style()->standardIcon(QStyle::SP_DirLinkIcon).pixmap(16, 16));
     picture->setCursor(Qt::PointingHandCursor);
-    auto* link = make_label(row, "gmaplabellink", QStringLiteral("Cut/Paste from this web site"));
+    auto* link = control<QLabel>(row, "gmaplabellink");
     link->setCursor(Qt::PointingHandCursor);
     link->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
     layout->addWidget(picture);
@@ -63,7 +67,7 @@ QWidget* google_map_link(QWidget* parent) {
 }
 
 QComboBox* country_select(QWidget* parent) {
-    auto* combo = make_combo(parent, "countryselect");
+    auto* combo = control<QComboBox>(parent, "countryselect");
     combo->setMaxVisibleItems(20);
     return combo;
 }
@@ -82,33 +86,37 @@ QWidget* build_observer_page(QWidget* parent) {
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
-    auto add = [&](int row, int column, const QString& caption, QWidget* field) {
+    auto add = [&](int row, int column, const QString& caption, QWidget* field,
+                   Qt::Alignment alignment = {}) {
         grid->addWidget(new QLabel(caption, box), row, column, Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(field, row, column + 1);
+        grid->addWidget(field, row, column + 1, alignment);
     };
-    add(0, 0, QStringLiteral("First Name"),
-        make_edit(box, "fname_edit", QStringLiteral("First Name")));
-    add(0, 2, QStringLiteral("Name"), make_edit(box, "name_edit", QStringLiteral("Name")));
+    // A field of two or three digits keeps its size however wide the window.
+    const auto short_field = [&](const char* name) {
+        auto* edit = control<QLineEdit>(box, name);
+        edit->setFixedWidth(38);
+        return edit;
+    };
+    add(0, 0, QStringLiteral("First Name"), control<QLineEdit>(box, "fname_edit"));
+    add(0, 2, QStringLiteral("Name"), control<QLineEdit>(box, "name_edit"));
     add(1, 0, QStringLiteral("Country"), country_select(box));
-    add(1, 2, QStringLiteral("City"), make_edit(box, "cityedit"));
+    add(1, 2, QStringLiteral("City"), control<QLineEdit>(box, "cityedit"));
     add(2, 0, QStringLiteral("Longitude"),
-        angle_row(box, "long_dedit", 3, "long_mnedit", "long_sedit", "east_rbt",
-                  QStringLiteral("East"), "west_rbt", QStringLiteral("West")));
+        angle_row(box, "long_dedit", 3, "long_mnedit", "long_sedit", "east_rbt", "west_rbt"));
     add(2, 2, QStringLiteral("Latitude"),
-        angle_row(box, "lat_dedit", 2, "lat_mnedit", "lat_sedit", "north_rbt",
-                  QStringLiteral("North"), "sud_rbt", QStringLiteral("South")));
-    add(3, 0, QStringLiteral("Longitude (decimal)"), make_edit(box, "longmapedit"));
-    add(3, 2, QStringLiteral("Latitude (decimal)"), make_edit(box, "latgmapedit"));
+        angle_row(box, "lat_dedit", 2, "lat_mnedit", "lat_sedit", "north_rbt", "sud_rbt"));
+    add(3, 0, QStringLiteral("Longitude (decimal)"), control<QLineEdit>(box, "longmapedit"));
+    add(3, 2, QStringLiteral("Latitude (decimal)"), control<QLineEdit>(box, "latgmapedit"));
     add(4, 0, QStringLiteral("Google Map Location"), google_map_link(box));
-    add(5, 0, QStringLiteral("Frequency"), make_edit(box, "frequencyedit"));
-    add(5, 2, QStringLiteral("Antenna"), make_edit(box, "antennaedit"));
-    add(6, 0, QStringLiteral("Azimut"), make_edit(box, "azdeg", {}, 3));
-    add(6, 2, QStringLiteral("Elevation"), make_edit(box, "eld", {}, 2));
-    add(7, 0, QStringLiteral("Pre-Amplifier"), make_edit(box, "preampliedit"));
-    add(7, 2, QStringLiteral("Receiver"), make_edit(box, "receiveredit"));
-    add(8, 0, QStringLiteral("Observing Method"), make_edit(box, "Edit1"));
-    add(8, 2, QStringLiteral("Computer Type"), make_edit(box, "computer"));
-    add(9, 0, QStringLiteral("Your email"), make_edit(box, "email_edit"));
+    add(5, 0, QStringLiteral("Frequency"), control<QLineEdit>(box, "frequencyedit"));
+    add(5, 2, QStringLiteral("Antenna"), control<QLineEdit>(box, "antennaedit"));
+    add(6, 0, QStringLiteral("Azimut"), short_field("azdeg"), Qt::AlignLeft);
+    add(6, 2, QStringLiteral("Elevation"), short_field("eld"), Qt::AlignLeft);
+    add(7, 0, QStringLiteral("Pre-Amplifier"), control<QLineEdit>(box, "preampliedit"));
+    add(7, 2, QStringLiteral("Receiver"), control<QLineEdit>(box, "receiveredit"));
+    add(8, 0, QStringLiteral("Observing Method"), control<QLineEdit>(box, "Edit1"));
+    add(8, 2, QStringLiteral("Computer Type"), control<QLineEdit>(box, "computer"));
+    add(9, 0, QStringLiteral("Your email"), control<QLineEdit>(box, "email_edit"));
     auto* email_note = new QLabel(
         QStringLiteral("This email is encoded by the soft to avoid spams from our web site"), box);
     email_note->setWordWrap(true);
@@ -120,9 +128,9 @@ QWidget* build_observer_page(QWidget* parent) {
         new QLabel(QStringLiteral("Please Save here, before quit these form !"), page);
     save_note->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold;"));
     buttons->addWidget(save_note);
-    buttons->addWidget(make_button(page, "save_obs", QStringLiteral("Save")));
+    buttons->addWidget(control<QPushButton>(page, "save_obs"));
     buttons->addStretch(1);
-    buttons->addWidget(make_button(page, "Button6", QStringLiteral("Clear VESK")));
+    buttons->addWidget(control<QPushButton>(page, "Button6"));
     outer->addLayout(buttons);
     outer->addStretch(1);
     return page;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -103,11 +104,9 @@ void TPagesDlg::build_window() {
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
     auto* processing = new QHBoxLayout;
-    processing->addWidget(make_label(central, "processing_label", QStringLiteral("Processing")));
-    auto* panel = make_label(central, "Label19", QStringLiteral("Processing data -->"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    processing->addWidget(panel);
-    auto* bar = named<QProgressBar>(central, "processbar");
+    processing->addWidget(control<QLabel>(central, "processing_label"));
+    processing->addWidget(control<QLabel>(central, "Label19"));
+    auto* bar = control<QProgressBar>(central, "processbar");
     bar->setTextVisible(false);
     bar->setMaximumHeight(14);
     processing->addWidget(bar, 1);

@@ -13,19 +13,20 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <stdexcept>
+#include <string>
 
 #include "gui/count_grid.hpp"
 #include "gui/lamp.hpp"
 #include "gui/qt_text.hpp"
+#include "gui/widget_factory.hpp"
 #include "model/named_controls.hpp"
 
 namespace skyquilt::gui {
 namespace {
 
-// State names whose widget carries another object name.
-QString widget_name(std::string_view state_name) {
-    if (state_name == "processing_panel") return QStringLiteral("Label19");
-    return QString::fromLatin1(state_name.data(), static_cast<qsizetype>(state_name.size()));
+QString qname(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 void set_flags(QWidget* widget, bool enabled, bool visible) {
@@ -128,6 +129,19 @@ void bind(QWidget* widget, const model::Lamp& l) {
 void bind(QWidget* widget, const model::Picture& p) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label) return;
+    if (!p.missing_text.empty()) {
+        const QString text = qt_text(p.missing_text);
+        if (label->text() == text) return;
+        label->setProperty("bound_file", QString());
+        label->setStyleSheet(QStringLiteral("background: black; color: white;"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setText(text);
+        return;
+    }
+    if (!label->text().isEmpty()) {
+        label->clear();
+        label->setStyleSheet({});
+    }
     const QString file = QString::fromStdString(p.file.string());
     QString key = file;
     for (int column : p.red_columns) key += QLatin1Char(' ') + QString::number(column);
@@ -161,17 +175,25 @@ void bind(QWidget* widget, const model::Grid& g) {
 }  // namespace
 
 StateBinding::StateBinding(QWidget* root) {
-    model::WindowState names;
-    model::visit_controls(names, [&](std::string_view name, auto&) {
-        const QString object_name = widget_name(name);
-        if (auto* w = root->findChild<QWidget*>(object_name)) widgets_.insert(object_name, w);
+    const model::WindowState table;
+    model::visit_controls(table, [&](const model::NamedControl& row, const auto&) {
+        const QString name = qname(row.name);
+        const QList<QWidget*> found = root->findChildren<QWidget*>(name);
+        // A control the model drives but the window lacks would silently never change.
+        if (found.size() != 1)
+            throw std::logic_error("The window has " + std::to_string(found.size()) +
+                                   " widgets named \"" + std::string(row.name) + "\", not one");
+        if (!found.first()->inherits(qt_class(row.kind)))
+            throw std::logic_error("The widget \"" + std::string(row.name) + "\" is a " +
+                                   found.first()->metaObject()->className() + ", not a " +
+                                   qt_class(row.kind));
+        widgets_.insert(name, found.first());
     });
 }
 
 void StateBinding::apply(const model::WindowState& window) {
-    model::visit_controls(window, [&](std::string_view name, const auto& control) {
-        QWidget* w = widgets_.value(widget_name(name));
-        if (!w) return;
+    model::visit_controls(window, [&](const model::NamedControl& row, const auto& control) {
+        QWidget* w = widgets_.value(qname(row.name));
         const QSignalBlocker blocker(w);
         bind(w, control);
     });

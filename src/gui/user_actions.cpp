@@ -16,8 +16,11 @@ namespace skyquilt::gui {
 template <class Target>
 void TPagesDlg::connect_clicks(
     Target& part, std::initializer_list<std::pair<const char*, void (Target::*)()>> clicks) {
-    for (auto [name, click] : clicks) {
-        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(name));
+    // Plain copies, not structured bindings: lambdas may not capture a binding before C++20's
+    // later compilers, and clang 14 refuses it.
+    for (const auto& entry : clicks) {
+        const auto click = entry.second;
+        auto* button = findChild<QAbstractButton*>(QString::fromLatin1(entry.first));
         connect(button, &QAbstractButton::clicked, this, [this, target = &part, click] {
             forward([target, click] { (target->*click)(); });
         });
@@ -48,8 +51,9 @@ void TPagesDlg::connect_observer_page() {
         {"computer", &model::StationForm::computerChange},
         {"email_edit", &model::StationForm::email_editChange},
     };
-    for (auto [name, change] : edits) {
-        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name));
+    for (const auto& entry : edits) {
+        const Change change = entry.second;
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(entry.first));
         // textEdited: the user's typing only, never a text the model put there.
         connect(edit, &QLineEdit::textEdited, this, [this, change](const QString& text) {
             forward([this, change, text] { (model_->station.*change)(bytes_text(text)); });
@@ -83,8 +87,9 @@ void TPagesDlg::connect_data_pages() {
         {"ComboBox3", &model::MonthData::ComboBox3Change},
         {"ComboBox4", &model::MonthData::ComboBox4Change},
     };
-    for (auto [name, change] : selectors) {
-        auto* combo = findChild<QComboBox*>(QString::fromLatin1(name));
+    for (const auto& entry : selectors) {
+        const Change change = entry.second;
+        auto* combo = findChild<QComboBox*>(QString::fromLatin1(entry.first));
         auto changed = [this, change](const QString& text) {
             forward([this, change, text] { (model_->month.*change)(bytes_text(text)); });
         };

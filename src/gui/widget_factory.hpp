@@ -1,17 +1,21 @@
-// Small helpers that create a named child widget: every component the program names is
-// reachable by its object name, so the bindings and the tests find it with findChild.
+// Creating the window's widgets. A control the program names is created from the table of
+// named controls: its Qt class follows its kind, its captions, limits and lists come from
+// the model's state at the first copy. A name missing from the table is a programming
+// error and stops the window from being built.
 #pragma once
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QString>
 #include <QWidget>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "model/named_controls.hpp"
 
 namespace skyquilt::gui {
 
+// Any widget with an object name (pages, layout boxes, the two chart pictures): parts of
+// the window that have no state of their own.
 template <typename W, typename... Args>
 W* named(QWidget* parent, const char* object_name, Args&&... args) {
     auto* widget = new W(std::forward<Args>(args)..., parent);
@@ -19,35 +23,22 @@ W* named(QWidget* parent, const char* object_name, Args&&... args) {
     return widget;
 }
 
-inline QLabel* make_label(QWidget* parent, const char* name, const QString& text) {
-    return named<QLabel>(parent, name, text);
-}
+// The Qt class that shows a kind of named control.
+const char* qt_class(model::ControlKind kind);
 
-inline QPushButton* make_button(QWidget* parent, const char* name, const QString& caption) {
-    return named<QPushButton>(parent, name, caption);
-}
+// Creates the named control `name` as a child of `parent`; throws std::logic_error when the
+// name is not in the table.
+QWidget* make_control(QWidget* parent, std::string_view name);
 
-inline QRadioButton* make_radio(QWidget* parent, const char* name, const QString& caption) {
-    return named<QRadioButton>(parent, name, caption);
-}
-
-// max_length 0 keeps Qt's default (no practical limit).
-inline QLineEdit* make_edit(QWidget* parent, const char* name, const QString& text = {},
-                            int max_length = 0) {
-    auto* edit = named<QLineEdit>(parent, name, text);
-    if (max_length > 0) edit->setMaxLength(max_length);
-    return edit;
-}
-
-// An editable drop-down list; its items and text come from the model's state.
-inline QComboBox* make_combo(QWidget* parent, const char* name) {
-    auto* combo = named<QComboBox>(parent, name);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    // Wide enough for "Month" and a four-digit year.
-    combo->setMinimumContentsLength(6);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    return combo;
+// make_control, as the class the caller lays out; throws when the kind is another class.
+template <typename W>
+W* control(QWidget* parent, std::string_view name) {
+    QWidget* widget = make_control(parent, name);
+    auto* typed = qobject_cast<W*>(widget);
+    if (!typed)
+        throw std::logic_error("The control \"" + std::string(name) + "\" is a " +
+                               widget->metaObject()->className() + ", not the class asked for");
+    return typed;
 }
 
 }  // namespace skyquilt::gui

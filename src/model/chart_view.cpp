@@ -122,6 +122,7 @@ void ChartView::save_jpg_ftpClick() {
         const auto saved =
             chart::save_jpg_ftpClick(ftp_img(), program().working_folder(), program().jpg_name);
         program().jpg_name = saved.current_jpeg_name;
+        note("Saved img/" + saved.current_jpeg_name);
     });
 }
 

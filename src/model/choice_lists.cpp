@@ -1,6 +1,8 @@
 // The fixed item lists of the window's drop-down lists.
 #include "model/choice_lists.hpp"
 
+#include <algorithm>
+
 namespace skyquilt::model {
 
 const std::vector<std::string>& country_list() {
@@ -192,9 +194,9 @@ std::vector<std::string> month_items() {
     return items;
 }
 
-std::vector<std::string> year_items() {
+std::vector<std::string> year_items(int last) {
     std::vector<std::string> items;
-    for (int y = 1990; y <= 2019; ++y) items.push_back(std::to_string(y));
+    for (int y = 1990; y <= std::max(2019, last); ++y) items.push_back(std::to_string(y));
     return items;
 }
 

@@ -11,8 +11,8 @@ namespace skyquilt::model {
 const std::vector<std::string>& country_list();
 // "1" to "12".
 std::vector<std::string> month_items();
-// "1990" to "2019".
-std::vector<std::string> year_items();
+// "1990" to `last` (at least to "2019").
+std::vector<std::string> year_items(int last = 2019);
 // "0h" to "23h".
 std::vector<std::string> hour_items();
 

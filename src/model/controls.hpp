@@ -75,10 +75,12 @@ struct Lamp {
 };
 
 // A picture loaded from a file; an empty path shows the picture filled black, with a red
-// column at each of `red_columns` (the 10 dB strip under an HROFFT picture).
+// column at each of `red_columns` (the 10 dB strip under an HROFFT picture). A non-empty
+// `missing_text` is shown in words instead, while there is no real picture to show.
 struct Picture {
     std::filesystem::path file;
     std::vector<int> red_columns;
+    std::string missing_text;
     bool operator==(const Picture&) const = default;
 };
 

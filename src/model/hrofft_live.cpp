@@ -111,7 +111,7 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     live.set_selectors_to_date();
     state.name_prefix = hrofft::name_prefix(chosen.string());
     window().hrofft.Image2 = Picture{};
-    window().hrofft.Image1.file = working_path("process.png");
+    window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
     model().shell.show_page(Page::HROFFT_tab);
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
@@ -212,11 +212,11 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     }
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
-    window().hrofft.Image2 = Picture{{}, result.strip_ticks};
+    window().hrofft.Image2 = Picture{{}, result.strip_ticks, {}};
     ui().event("write", written.monthly_file.string());
     // The chart and its JPEG are redrawn by the reload that always follows.
-    window().hrofft.Image1.file =
-        result.last_picture.empty() ? working_path("no_file.png") : result.last_picture;
+    window().hrofft.Image1 = Picture{
+        result.last_picture.empty() ? working_path("no_file.png") : result.last_picture, {}, {}};
     if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
     program().live.source_problem.clear();
@@ -226,7 +226,7 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
 void HrofftLive::process_picture(const std::filesystem::path& picture) {
     model().live.name_month_files();
     if (!analyse_picture_month(picture)) return;
-    window().hrofft.Image1.file = picture;
+    window().hrofft.Image1 = Picture{picture, {}, {}};
     show_today();
     if (program().date.now.month == program().month_in_process) {
         model().month.procopenveskfile(model().live.monthly_file_path());
@@ -255,7 +255,7 @@ void HrofftLive::last_picture_of_month() {
     if (!picture) return;
     ui().event("picture", picture->filename().string());
     if (!analyse_picture_month(*picture)) return;
-    window().hrofft.Image1.file = *picture;
+    window().hrofft.Image1 = Picture{*picture, {}, {}};
     show_today();
     if (!window().internet.no_internet.checked) model().live.arm_upload();
     program().month_in_process = program().date.now.month;

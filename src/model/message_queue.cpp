@@ -8,6 +8,7 @@ namespace skyquilt::model {
 bool MessageQueue::push(const Message& message, const DateTime& time) {
     log_.push_back({time, message});
     while (log_.size() > log_limit_) log_.pop_front();
+    if (message.kind == MessageKind::Note) return false;
     // A message the user must answer now is shown at once, over whatever box is open.
     if (message.modal) return true;
     if (!shown_) {

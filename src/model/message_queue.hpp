@@ -23,7 +23,8 @@ class MessageQueue {
     explicit MessageQueue(std::size_t log_limit = 1000) : log_limit_(log_limit) {}
 
     // Adds a message. Returns true when the window should show it now (no box is open);
-    // otherwise it waits, unless the same message already waits or is shown.
+    // otherwise it waits, unless the same message already waits or is shown. A note is only
+    // logged: it never gets a box.
     bool push(const Message& message, const DateTime& time);
     // The shown box was closed: the next waiting message, which is now the shown one.
     std::optional<Message> next();

@@ -4,20 +4,11 @@
 
 #include <cstdio>
 
+#include "core/app/zero_padded.hpp"
 #include "core/version.hpp"
 #include "model/named_controls.hpp"
 
 namespace skyquilt::model {
-
-namespace {
-
-std::string zero_padded(int value, int width) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
-}
-
-}  // namespace
 
 Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions options)
     : shell(*this),
@@ -87,6 +78,10 @@ void Subsystem::inform(const std::string& text, bool modal) {
     ui().message(Message{text, MessageKind::Information, modal});
 }
 
+void Subsystem::note(const std::string& text) {
+    ui().message(Message{text, MessageKind::Note, false});
+}
+
 void Subsystem::report_error(const std::string& text) {
     ui().message(Message{text, MessageKind::Error, false});
 }
@@ -98,10 +93,10 @@ void Subsystem::read_clock_numbers() { program().date.now = now(); }
 void Subsystem::read_clock() {
     read_clock_numbers();
     DateFields& d = program().date;
-    d.day_text = zero_padded(d.now.day, 2);
-    d.month_text = zero_padded(d.now.month, 2);
-    d.year_text = zero_padded(d.now.year, 4);
-    d.year2_text = zero_padded(d.now.year % 100, 2);
+    d.day_text = app::zero_padded(d.now.day, 2);
+    d.month_text = app::zero_padded(d.now.month, 2);
+    d.year_text = app::zero_padded(d.now.year, 4);
+    d.year2_text = app::zero_padded(d.now.year % 100, 2);
 }
 
 std::filesystem::path Subsystem::working_path(const std::string& name) {

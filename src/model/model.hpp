@@ -59,7 +59,7 @@ struct Ports {
 
 struct ModelOptions {
     // The chart font: a fontconfig family or a font file path.
-    std::string font_setting = "DejaVu Sans";
+    std::string font_setting{chart::kDefaultFontSetting};
     // The clock chosen for this run only (true: UT, false: local), over SKYQUILT.INI's.
     std::optional<bool> clock_ut;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/app/observer.hpp"
+#include "core/app/zero_padded.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
@@ -16,8 +17,7 @@ namespace {
 
 // The selector rule: the integer value, with a leading "0" below 10 ("Month" gives "00").
 std::string two_digit(const std::string& text) {
-    const std::int32_t v = text::lenient_int(text);
-    return v < 10 ? "0" + std::to_string(v) : std::to_string(v);
+    return app::zero_padded(text::lenient_int(text), 2);
 }
 
 // A selector text as it goes into a file name. A number is written as the selectors write
@@ -127,6 +127,9 @@ void MonthData::vesk_factoryClick() {
         const auto file = working_path("vesk") / program().monthly_file_name;
         data::write_monthly_file(file, program().matrix, heading, o);
         ui().event("write", file.string());
+        // The degree texts are kept as the file shows them, for the next observer save.
+        data::normalise_degrees(o);
+        note("Saved vesk/" + program().monthly_file_name + " and img/" + program().png_name);
         window().processbar.position = 0;
     });
 }

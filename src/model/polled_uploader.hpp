@@ -38,7 +38,7 @@ class PolledUploader : public Uploader {
     std::function<void()> wake_;
     mutable std::mutex mutex_;
     std::deque<Report> reports_;
-    bool pending_ = false;  // started and its result not yet delivered
+    bool pending_ = false;         // started and its result not yet delivered
     upload::UploadWorker worker_;  // last: its thread stops before the rest goes
 };
 

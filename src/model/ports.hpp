@@ -8,19 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/app/platform.hpp"
+
 namespace skyquilt::model {
 
 // The computer clock's local time, without any time-zone conversion.
-struct DateTime {
-    std::uint16_t year = 0;
-    std::uint16_t month = 0;  // 1-12
-    std::uint16_t day = 0;    // 1-31
-    std::uint16_t hour = 0;
-    std::uint16_t minute = 0;
-    std::uint16_t second = 0;
-    std::uint16_t millisecond = 0;
-    bool operator==(const DateTime&) const = default;
-};
+using DateTime = app::DateTime;
 
 class Clock {
   public:
@@ -35,6 +28,9 @@ enum class MessageKind {
     Information,   // information box with an OK button
     Confirmation,  // confirmation-style box with an OK button
     Error,         // a failed operation (file or folder errors and the like)
+    // What was just done ("Saved ...") or a reminder about the field being typed in: shown
+    // in the status bar and kept in the log, never in a box, which would take the keyboard.
+    Note,
 };
 
 struct Message {
@@ -83,10 +79,7 @@ class Browser {
 };
 
 // One running process as the operating system lists it.
-struct ProcessEntry {
-    std::string file_name;  // the executable's file name, e.g. "HROFFT100f.exe"
-    std::string path;       // the executable's full path when known, else empty
-};
+using ProcessEntry = app::ProcessEntry;
 
 class ProcessList {
   public:

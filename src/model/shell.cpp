@@ -1,6 +1,7 @@
 // Start-up, closing and page changes of the main window.
 #include "model/shell.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "core/app/observer.hpp"
@@ -9,6 +10,7 @@
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
 #include "core/text/atomic_file.hpp"
+#include "model/choice_lists.hpp"
 #include "model/model.hpp"
 #include "model/platform.hpp"
 
@@ -43,15 +45,13 @@ void Shell::FormCreate() {
         model().month.write_grid_headings();
         model().chart.prepare_pictures();
         program().observer.name_for_files = "Name";
-        if (!create_working_folders()) {
-            program().startup_abandoned = true;
-            return;
-        }
+        set_year_lists();
+        if (!create_sub_folders(program().start_folder)) return;
         // Temporary files left by a write that was killed (a power cut) are of no use.
         for (const char* sub : {"", "data", "img", "vesk"})
             text::remove_stale_temporaries(program().start_folder / sub);
         write_default_files();
-        read_settings_and_observer();
+        if (!read_settings_and_observer()) return;
         if (window().internet.no_internet.checked)
             model().internet.set_upload_controls_enabled(false);
         read_clock();
@@ -63,6 +63,8 @@ void Shell::FormCreate() {
         if (!file_exists(no_file))
             chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
         window().hrofft.Image1.file = no_file;
+        // The placeholder is black: say in words why, until HROFFT's live mode shows a picture.
+        window().hrofft.Image1.missing_text = "No HROFFT picture yet: start Live > HROFFT";
     });
 }
 
@@ -114,7 +116,10 @@ bool Shell::is_process_running(std::string_view executable) {
     return model::is_process_running(processes(), executable);
 }
 
-void Shell::save_settings() {
+bool Shell::save_settings() {
+    // A start-up that stopped holds the built-in settings, not the user's: writing them
+    // would lose the user's file.
+    if (program().startup_abandoned) return false;
     app::Settings s = program().settings;
     const auto& page = window().internet;
     s.connection = page.ftp_modem.checked ? app::Connection::Modem
@@ -127,27 +132,47 @@ void Shell::save_settings() {
                                          : app::Period::Daily;
     program().settings = s;
     app::save_settings(working_path(kSettingsFile), s);
+    return true;
 }
 
-void Shell::save_observer() {
+bool Shell::save_observer() {
+    if (program().startup_abandoned) return false;
     app::save_observer(working_path(kObserverFile), program().observer,
                        program().settings.live_source, program().settings.os_name);
+    return true;
 }
 
-// The sub-folders are looked for in the current directory, before COLOR.INI may move the
-// working folder elsewhere.
-bool Shell::create_working_folders() {
+std::string Shell::not_saved_reason(const std::string& file) const {
+    return file + " not saved: the start-up stopped (" + startup_stop_message_ +
+           "). Your files are kept as they are until the program starts fully.";
+}
+
+void Shell::set_year_lists() {
+    const int last = std::max(2019, clock().now().year + 1);
+    window().chart.ComboBox2.items = year_items(last);
+    window().vesk_data.ComboBox4.items = year_items(last);
+}
+
+// Looked for first in the current directory, before COLOR.INI may move the working folder
+// elsewhere, then in that folder. A sub-folder that cannot be created stops the start-up.
+bool Shell::create_sub_folders(const std::filesystem::path& working_folder) {
     for (const char* name : {"data", "img", "vesk"}) {
-        const auto folder = program().start_folder / name;
+        const auto folder = working_folder / name;
         if (is_folder(folder)) continue;
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
         if (ec || !is_folder(folder)) {
-            inform(std::string("Unavailable to create /") + name + "/");
+            stop_start_up(std::string("Unavailable to create /") + name + "/");
             return false;
         }
     }
     return true;
+}
+
+void Shell::stop_start_up(const std::string& message) {
+    program().startup_abandoned = true;
+    startup_stop_message_ = message;
+    inform(message);
 }
 
 void Shell::write_default_files() {
@@ -164,7 +189,7 @@ void Shell::write_default_files() {
     }
 }
 
-void Shell::read_settings_and_observer() {
+bool Shell::read_settings_and_observer() {
     app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
     // A working folder that no longer exists (the program's folder was moved) would make
     // every later read and write fail: keep working in the current directory instead.
@@ -178,7 +203,13 @@ void Shell::read_settings_and_observer() {
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
     if (model().options().clock_ut) program().options.clock_ut = *model().options().clock_ut;
     model().links.load_settings();
+    // A working folder elsewhere is set up as the current directory was at a first start.
+    if (!create_sub_folders(loaded.working_folder)) return false;
+    if (!file_exists(working_path(kObserverFile)))
+        app::write_default_observer(working_path(kObserverFile),
+                                    program().observer.email_scrambled);
     program().observer = app::load_observer(working_path(kObserverFile));
+    return true;
 }
 
 void Shell::apply_settings(const app::Settings& s) {

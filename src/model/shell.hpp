@@ -33,16 +33,23 @@ class Shell : public Subsystem {
     // Whether a process with this executable name (or full path) runs, letter case ignored.
     bool is_process_running(std::string_view executable);
 
-    // Saves COLOR.INI / OBSERVER.INI from the current state (errors propagate).
-    void save_settings();
-    void save_observer();
+    // Saves COLOR.INI / OBSERVER.INI from the current state (errors propagate). After a
+    // start-up that stopped, writes nothing and returns false: the user's files stay whole.
+    bool save_settings();
+    bool save_observer();
+    // Why `file` was not saved after a start-up that stopped.
+    std::string not_saved_reason(const std::string& file) const;
 
   private:
     void run_show_handler(Page page);
-    bool create_working_folders();
+    void set_year_lists();
+    bool create_sub_folders(const std::filesystem::path& working_folder);
+    void stop_start_up(const std::string& message);
     void write_default_files();
-    void read_settings_and_observer();
+    bool read_settings_and_observer();
     void apply_settings(const app::Settings& settings);
+
+    std::string startup_stop_message_;
 };
 
 }  // namespace skyquilt::model

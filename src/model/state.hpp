@@ -119,7 +119,7 @@ struct HrofftPageState {
     Picture Image1;
     Picture Image2;
     Lamp led1;
-    ProgressBar pb1;
+    ProgressBar pb1{0, 30, 0};
     Edit Edit_f;
     Control Button1{"Button1", true, false};
     Control changment_mois{"changment_mois", true, false};
@@ -219,7 +219,7 @@ struct ProgramState {
     std::string jpg_name;           // current JPEG name
     int transfers_done = 0;
     int transfers_aborted = 0;
-    int transfers_skipped = 0;  // triggers that came while an upload was running
+    int transfers_skipped = 0;       // triggers that came while an upload was running
     bool startup_abandoned = false;  // a working sub-folder could not be created
     LiveState live;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/observer.hpp"
+#include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
 #include "model/model.hpp"
@@ -21,11 +22,7 @@ std::size_t at_position(const std::string& email) {
 // The integer value of the text, written back with leading zeros to `width` digits
 // (0 for an empty or non-numeric text).
 std::string normalised_part(const std::string& text, int width) {
-    const std::int32_t v = text::lenient_int(text);
-    std::string t = std::to_string(v);
-    if (width == 3 && v < 100) t = "0" + t;
-    if (v < 10) t = "0" + t;
-    return t;
+    return app::zero_padded(text::lenient_int(text), width);
 }
 
 }  // namespace
@@ -71,13 +68,13 @@ SKYQUILT_COPY_HANDLER(computerChange, computer, remarks)
 void StationForm::longmapeditChange(const std::string& text) {
     window().observer.longmapedit.text = text;
     program().observer.lon_gmap = text;
-    if (app::count_char(text, '.') > 1) inform("Error in area : Longitude decimal -> 2 dot ?");
+    if (app::count_char(text, '.') > 1) note("Error in area : Longitude decimal -> 2 dot ?");
 }
 
 void StationForm::latgmapeditChange(const std::string& text) {
     window().observer.latgmapedit.text = text;
     program().observer.lat_gmap = text;
-    if (app::count_char(text, '.') > 1) inform("Error in area : Latitude decimal -> 2 dot ?");
+    if (app::count_char(text, '.') > 1) note("Error in area : Latitude decimal -> 2 dot ?");
 }
 
 void StationForm::email_editChange(const std::string& text) {
@@ -114,13 +111,12 @@ void StationForm::sud_rbtClick() {
 
 void StationForm::long_deditExit() {
     const auto& o = window().observer;
-    if (!o.east_rbt.checked && !o.west_rbt.checked) inform("Please Check Longitude East or West ?");
+    if (!o.east_rbt.checked && !o.west_rbt.checked) note("Please Check Longitude East or West ?");
 }
 
 void StationForm::lat_deditExit() {
     const auto& o = window().observer;
-    if (!o.north_rbt.checked && !o.sud_rbt.checked)
-        inform("Please Check Latitude North or South ?");
+    if (!o.north_rbt.checked && !o.sud_rbt.checked) note("Please Check Latitude North or South ?");
 }
 
 void StationForm::observerpShow() {
@@ -150,7 +146,13 @@ void StationForm::observerpExit() {
 
 void StationForm::save_obsClick() {
     handle([&] {
+        if (program().startup_abandoned) {
+            // What was typed stays on the page; the user's file stays as it was.
+            inform(model().shell.not_saved_reason("OBSERVER.INI"));
+            return;
+        }
         store_and_reload();
+        note("Saved " + working_path("OBSERVER.INI").string());
         observerpShow();
     });
 }
@@ -246,8 +248,8 @@ void StationForm::store_and_reload() {
     if (page.west_rbt.checked) o.lon_sign = "+";
     if (page.north_rbt.checked) o.lat_sign = "+";
     if (page.sud_rbt.checked) o.lat_sign = "-";
-    model().shell.save_observer();
-    program().observer = app::load_observer(working_path("OBSERVER.INI"));
+    if (model().shell.save_observer())
+        program().observer = app::load_observer(working_path("OBSERVER.INI"));
 }
 
 void StationForm::set_data_controls_enabled(bool enabled) {

@@ -41,6 +41,8 @@ class Subsystem {
 
     void inform(const std::string& text, bool modal = false);
     void report_error(const std::string& text);
+    // A line for the status bar and the log, never a box (MessageKind::Note).
+    void note(const std::string& text);
 
     // The clock as the program reads it: local time, or UT when that is chosen.
     DateTime now();

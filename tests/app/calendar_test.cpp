@@ -1,7 +1,7 @@
 // Modified Julian Dates and sexagesimal values against known references.
-#include <gtest/gtest.h>
-
 #include "core/app/calendar.hpp"
+
+#include <gtest/gtest.h>
 
 namespace skyquilt::app {
 namespace {
@@ -31,8 +31,8 @@ TEST(Calendar, next_day_across_month_and_year_ends) {
     const struct {
         int day, month, year, next_day, next_month, next_year;
     } cases[] = {
-        {31, 1, 2026, 1, 2, 2026},   {28, 2, 2004, 29, 2, 2004}, {28, 2, 2005, 1, 3, 2005},
-        {31, 12, 2026, 1, 1, 2027},  {29, 2, 2000, 1, 3, 2000},  {28, 2, 1900, 1, 3, 1900},
+        {31, 1, 2026, 1, 2, 2026},  {28, 2, 2004, 29, 2, 2004}, {28, 2, 2005, 1, 3, 2005},
+        {31, 12, 2026, 1, 1, 2027}, {29, 2, 2000, 1, 3, 2000},  {28, 2, 1900, 1, 3, 1900},
     };
     for (const auto& c : cases) {
         int d, m, y;
@@ -56,8 +56,11 @@ TEST(Calendar, sexagesimal_sign_sits_on_the_first_non_zero_part) {
         double x;
         int d, m;
         double s;
-    } cases[] = {{-0.5, 0, -30, 0}, {13.7625, 13, 45, 45}, {-13.7625, -13, 45, 45},
-                 {-0.0125, 0, 0, -45}, {0, 0, 0, 0}};
+    } cases[] = {{-0.5, 0, -30, 0},
+                 {13.7625, 13, 45, 45},
+                 {-13.7625, -13, 45, 45},
+                 {-0.0125, 0, 0, -45},
+                 {0, 0, 0, 0}};
     for (const auto& c : cases) {
         int d, m;
         double s;

@@ -1,7 +1,8 @@
 // OBSERVER.INI: default file, the loading rules, the e-mail scrambling and safe file names.
+#include "core/app/observer.hpp"
+
 #include <gtest/gtest.h>
 
-#include "core/app/observer.hpp"
 #include "core/text/line_file.hpp"
 #include "support/temp_dir.hpp"
 

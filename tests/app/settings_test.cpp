@@ -1,7 +1,8 @@
 // COLOR.INI: default file, round trips and the positional reading rules.
+#include "core/app/settings.hpp"
+
 #include <gtest/gtest.h>
 
-#include "core/app/settings.hpp"
 #include "core/text/line_file.hpp"
 #include "support/temp_dir.hpp"
 

@@ -393,5 +393,42 @@ TEST(Tracer, bad_input_draws_without_fault) {
     }
 }
 
+// Pixels of exactly the station labels' colour: the fully covered pixels of their letters.
+int label_pixels(const Canvas& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) n += picture.pixel(x, y) == kStationLabelColour;
+    return n;
+}
+
+TEST(UploadImage, every_station_label_shows_whole_beside_its_value) {
+    // The values are drawn on white boxes at fixed places: a label wider than its room loses
+    // its end (the colon first) under the value.
+    for (const StationLabel& l : station_labels()) {
+        EXPECT_LT(l.x + font().text_width(l.label), station_value_x(font(), l))
+            << "\"" << l.label << "\" in " << font().family();
+        EXPECT_GE(station_value_x(font(), l), l.value_x);
+    }
+    // A font narrow enough for the layout keeps its places.
+    const Font narrow("DejaVu Sans", 7.0);
+    for (const StationLabel& l : station_labels())
+        EXPECT_EQ(station_value_x(narrow, l), l.value_x) << l.label;
+
+    // Every field filled, so every value box is drawn: the labels' pixels are those of the
+    // labels drawn alone.
+    Redraw filled;
+    app::Observer& o = filled.observer;
+    o.preamp = "MGF1302";
+    o.receiver = "FT-817";
+    o.method = "HROFFT";
+    o.remarks = "PC";
+    const Canvas& up = filled.draw().upload;
+    Canvas labels_alone(up.width(), up.height(), kWhite);
+    for (const StationLabel& l : station_labels())
+        font().draw(labels_alone, l.x, l.y, l.label, kStationLabelColour, kWhite);
+    ASSERT_GT(label_pixels(labels_alone), 100);
+    EXPECT_EQ(label_pixels(up), label_pixels(labels_alone));
+}
+
 }  // namespace
 }  // namespace skyquilt::chart

@@ -280,9 +280,13 @@ TEST(MonthlyFileWriter, writes_the_networks_table_byte_for_byte) {
         "[E]\x3B\x34\x34\x1A\xB0\r\n";
     // clang-format on
     EXPECT_EQ(format_monthly_file(m, "jun", observer), expected);
-    // The degree texts are kept in their three-digit form for the next observer save.
+    // Writing leaves the observer as it was; normalising is a step of its own, after which
+    // the file is the same.
+    EXPECT_EQ(observer.lon_deg, "4");
+    normalise_degrees(observer);
     EXPECT_EQ(observer.lon_deg, "004");
     EXPECT_EQ(observer.lat_deg, "050");
+    EXPECT_EQ(format_monthly_file(m, "jun", observer), expected);
 }
 
 TEST(MonthlyFileWriter, normalises_degrees_and_names_the_hemispheres) {
@@ -343,8 +347,14 @@ TEST(MonthlyFileWriter, normalises_degrees_and_names_the_hemispheres) {
         ASSERT_EQ(block.size(), 17u);
         EXPECT_EQ(block[3], std::string("[Longitude]") + c.longitude) << c.deg << c.sign;
         EXPECT_EQ(block[4], std::string("[Latitude ]") + c.latitude) << c.deg << c.sign;
-        // Normalising twice changes nothing more.
+        // The normalised observer writes the same block, and normalising twice changes
+        // nothing more.
+        normalise_degrees(o);
         EXPECT_EQ(station_block(o), block);
+        const app::Observer once = o;
+        normalise_degrees(o);
+        EXPECT_EQ(o.lon_deg, once.lon_deg);
+        EXPECT_EQ(o.lat_deg, once.lat_deg);
     }
 }
 

@@ -17,6 +17,7 @@ class WindowComponentsTest : public QObject {
     void cleanupTestCase();
     void named_component_exists_data();
     void named_component_exists();
+    void window_refuses_a_missing_named_control();
     void pages_in_order_with_captions();
     void grid_has_fixed_day_and_hour_headings();
     void country_list_is_complete_and_exact();
@@ -46,6 +47,16 @@ class StationFlowTest : public QObject {
     void cancelled_open_dialog_keeps_the_month();
     void scale_bar_at_top_saturates_the_chart();
     void exit_closes_and_saves_settings();
+};
+
+// What a new user met: the About box's Close button, large counts, fast typing.
+class NewUserTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void about_close_button_closes_the_box_for_good();
+    void hrofft_page_without_a_picture_says_so();
+    void month_grid_shows_six_digit_counts_whole();
+    void typing_past_a_coordinate_reminder_loses_no_key();
 };
 
 // Messages never pile up and never hold the message loop.

@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
     failures += run<WindowComponentsTest>("WindowComponentsTest", only, args);
     failures += run<StationFlowTest>("StationFlowTest", only, args);
     failures += run<MessagesTest>("MessagesTest", only, args);
+    failures += run<NewUserTest>("NewUserTest", only, args);
     return failures == 0 ? 0 : 1;
 }

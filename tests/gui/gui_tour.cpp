@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <cstdio>
 
+#include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
 #include "gui/about_box.hpp"
 #include "gui/message_center.hpp"
@@ -67,6 +69,29 @@ void open_month(skyquilt::gui::TPagesDlg& window, const std::filesystem::path& m
     QTest::keyClick(name, Qt::Key_Return);
 }
 
+// Fast typing with Tab from the degrees to the minutes, before any hemisphere is chosen.
+void type_with_tab(skyquilt::gui::TPagesDlg& window) {
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window)) std::printf("the window is not active\n");
+    QLineEdit* degrees = child<QLineEdit>(window, "long_dedit");
+    degrees->setFocus();
+    degrees->selectAll();
+    QTest::keyClicks(degrees, QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(50);
+    // Keys go where the keyboard is, as a user's do.
+    for (QChar c : QStringLiteral("21")) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target) {
+            std::printf("after Tab: no widget has the keyboard\n");
+            return;
+        }
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), {});
+    }
+    std::printf("after Tab: degrees \"%s\", minutes \"%s\"\n", qPrintable(degrees->text()),
+                qPrintable(child<QLineEdit>(window, "long_mnedit")->text()));
+}
+
 void fill_form(skyquilt::gui::TPagesDlg& window) {
     QTest::mouseClick(child<QRadioButton>(window, "east_rbt"), Qt::LeftButton);
     QTest::mouseClick(child<QRadioButton>(window, "north_rbt"), Qt::LeftButton);
@@ -105,6 +130,10 @@ std::filesystem::path write_month(const std::filesystem::path& folder, const QDa
         for (int hour = 0; hour < 24; ++hour)
             matrix.at(day, hour) = 8 + (hour < 12 ? hour : 24 - hour) * 3 + (day * 7 + hour) % 9;
     for (int hour = 3; hour < 9; ++hour) matrix.at(12, hour) = -1;
+    // A shower: counts over 100, up to six digits.
+    for (int hour = 0; hour < 24; ++hour) matrix.at(13, hour) = 100 + hour * 37;
+    matrix.at(14, 5) = 4321;
+    matrix.at(14, 6) = 999999;
     auto observer = complete_observer();
     const std::string name =
         month.toString(QStringLiteral("'Dupont_'MMyyyy'vesk.TXT'")).toStdString();
@@ -124,6 +153,13 @@ int main(int argc, char** argv) {
     }
     out_folder = QString::fromLocal8Bit(argv[1]);
     const std::filesystem::path station = argv[2];
+    // The working folder on a second disk, named by [Directory]; only the folder exists.
+    const std::filesystem::path second = station / "second_disk" / "vesk_station";
+    std::filesystem::create_directories(second);
+    skyquilt::app::Settings settings;
+    settings.working_folder = second.string();
+    settings.source_folder = second.string();
+    skyquilt::app::save_settings(station / "COLOR.INI", settings);
 
     skyquilt::gui::TPagesDlg window(station);
     window.showMaximized();
@@ -139,6 +175,8 @@ int main(int argc, char** argv) {
                       child<QTabWidget>(window, "Page_control")->tabBar()->tabRect(0).center());
     shot(QStringLiteral("19_back_to_observer"));
     close_message_boxes();
+    type_with_tab(window);
+    shot(QStringLiteral("19b_typed_past_reminder"));
     fill_form(window);
     shot(QStringLiteral("20_form_typed"));
     QTest::mouseClick(child<QPushButton>(window, "save_obs"), Qt::LeftButton);
@@ -152,7 +190,11 @@ int main(int argc, char** argv) {
 
     child<QAction>(window, "About1")->trigger();
     shot(QStringLiteral("40_about"));
-    window.about_box().close();
+    QTest::mouseClick(
+        window.about_box().findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close),
+        Qt::LeftButton);
+    QTest::qWait(1200);  // timer ticks and clicks pass: the box stays closed
+    shot(QStringLiteral("40b_about_closed"));
     window.menuBar()->setActiveAction(child<QMenu>(window, "WebLinks1")->menuAction());
     shot(QStringLiteral("41_web_links"));
     child<QMenu>(window, "WebLinks1")->hide();

@@ -14,8 +14,14 @@ namespace {
 
 using skyquilt::testing::TempDir;
 
-const QString kLongitudeDots = QStringLiteral("Error in area : Longitude decimal -> 2 dot ?");
-const QString kLatitudeDots = QStringLiteral("Error in area : Latitude decimal -> 2 dot ?");
+// Two reports of the kind a live tick makes.
+const QString kFileMissing = QStringLiteral("Cannot read the followed file");
+const QString kPictureMissing = QStringLiteral("Cannot load the picture");
+
+void post(TPagesDlg& window, const QString& text) {
+    window.messages().post(
+        model::Message{text.toStdString(), model::MessageKind::Information, false});
+}
 
 // A window past the first run's reminder, with no box on screen.
 std::unique_ptr<TPagesDlg> quiet_window(const TempDir& folder) {
@@ -40,15 +46,15 @@ void MessagesTest::repeated_message_shows_one_box() {
     TempDir folder;
     auto window = quiet_window(folder);
     QVERIFY(window);
-    // Every keystroke after the second dot reports it again.
-    QTest::keyClicks(child<QLineEdit>(*window, "longmapedit"), QStringLiteral("4.8.5.1"));
-    QTRY_COMPARE(shown_texts(), QStringList{kLongitudeDots});
+    // A tick that meets the same trouble every second reports it again and again.
+    for (int tick = 0; tick < 4; ++tick) post(*window, kFileMissing);
+    QTRY_COMPARE(shown_texts(), QStringList{kFileMissing});
     QTest::qWait(50);
-    QCOMPARE(shown_texts(), QStringList{kLongitudeDots});
+    QCOMPARE(shown_texts(), QStringList{kFileMissing});
     int logged = 0;
     for (const auto& entry : window->messages().queue().log())
-        logged += entry.message.text == kLongitudeDots.toStdString();
-    QCOMPARE(logged, 4);  // 4.8. 4.8.5 4.8.5. 4.8.5.1
+        logged += entry.message.text == kFileMissing.toStdString();
+    QCOMPARE(logged, 4);
     QCOMPARE(window->messages().queue().waiting(), std::size_t{0});
     close_message_boxes();
 }
@@ -57,14 +63,15 @@ void MessagesTest::waiting_message_follows_when_box_closes() {
     TempDir folder;
     auto window = quiet_window(folder);
     QVERIFY(window);
-    QTest::keyClicks(child<QLineEdit>(*window, "longmapedit"), QStringLiteral("4.8."));
-    QTest::keyClicks(child<QLineEdit>(*window, "latgmapedit"), QStringLiteral("45.7.2"));
-    QTRY_COMPARE(shown_texts(), QStringList{kLongitudeDots});
+    post(*window, kFileMissing);
+    post(*window, kPictureMissing);
+    post(*window, kPictureMissing);
+    QTRY_COMPARE(shown_texts(), QStringList{kFileMissing});
     QCOMPARE(window->messages().queue().waiting(), std::size_t{1});
     QVERIFY(window->messages().log_button()->text().contains(QStringLiteral("1 waiting")));
 
     message_boxes().first()->accept();
-    QTRY_COMPARE(shown_texts(), QStringList{kLatitudeDots});
+    QTRY_COMPARE(shown_texts(), QStringList{kPictureMissing});
     QCOMPARE(window->messages().queue().waiting(), std::size_t{0});
     close_message_boxes();
     QTest::qWait(20);
@@ -118,16 +125,16 @@ void MessagesTest::log_dialog_lists_every_message() {
     TempDir folder;
     auto window = quiet_window(folder);
     QVERIFY(window);
-    QTest::keyClicks(child<QLineEdit>(*window, "longmapedit"), QStringLiteral("1.2."));
-    QTest::keyClicks(child<QLineEdit>(*window, "latgmapedit"), QStringLiteral("3.4."));
+    post(*window, kFileMissing);
+    post(*window, kPictureMissing);
     QPushButton* button = window->messages().log_button();
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     auto* log = child<QPlainTextEdit>(*window, "message_log_text");
     QVERIFY(log);
     QVERIFY(log->isVisible());
-    QVERIFY(log->toPlainText().contains(kLongitudeDots));
-    QVERIFY(log->toPlainText().contains(kLatitudeDots));
+    QVERIFY(log->toPlainText().contains(kFileMissing));
+    QVERIFY(log->toPlainText().contains(kPictureMissing));
     close_message_boxes();
 }
 

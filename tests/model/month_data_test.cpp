@@ -147,6 +147,8 @@ TEST_F(MonthDataTest, save_after_clear_names_the_files_with_the_placeholder_text
               "[Longitude]004\xB0"
               "5007 E");
     EXPECT_EQ(win().processbar.position, 0);
+    // The page showed the latitude degrees as two digits; the saved month keeps three.
+    EXPECT_EQ(prog().observer.lat_deg, "045");
 }
 
 TEST_F(MonthDataTest, save_names_the_file_by_the_selectors_and_twice_gives_the_same_bytes) {
@@ -187,6 +189,36 @@ TEST_F(MonthDataTest, a_failed_save_is_reported) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
     EXPECT_TRUE(std::filesystem::exists(path("img/Dupont_MonthYear.png")));
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing
+
+namespace skyquilt::model::testing {
+namespace {
+
+TEST_F(ModelTest, saving_says_what_it_wrote_and_a_failed_save_says_why) {
+    start_complete();
+    model->month.ComboBox3Change("3");
+    model->month.ComboBox4Change("2026");
+    model->month.Button3Click();
+    EXPECT_EQ(ui.count("Saved vesk/Dupont_032026vesk.TXT and img/Dupont_032026.png"), 1u);
+    const auto note = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                   [](const Message& m) { return m.text.starts_with("Saved"); });
+    EXPECT_EQ(note->kind, MessageKind::Note);
+
+    model->station.save_obsClick();
+    EXPECT_EQ(ui.count("Saved " + path("OBSERVER.INI").string()), 1u);
+
+    // The month's file cannot be written: an error naming it, and no "Saved".
+    std::filesystem::remove_all(path("vesk"));
+    skyquilt::testing::write_bytes(path("vesk"), "not a folder");
+    ui.messages.clear();
+    model->month.Button3Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
+    EXPECT_NE(ui.messages[0].text.find("Dupont_032026vesk.TXT"), std::string::npos)
+        << ui.messages[0].text;
 }
 
 }  // namespace

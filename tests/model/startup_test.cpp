@@ -75,9 +75,8 @@ TEST_F(ModelTest, a_first_start_writes_the_placeholder_picture_and_keeps_an_exis
     start();
     EXPECT_EQ(win().hrofft.Image1.file, path("no_file.png"));
     EXPECT_EQ(skyquilt::testing::read_bytes(path("no_file.png")).substr(1, 3), "PNG");
-    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
-        return m.kind == MessageKind::Error;
-    }));
+    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(),
+                             [](const Message& m) { return m.kind == MessageKind::Error; }));
 
     write_bytes(path("no_file.png"), "the observer's own picture");
     start();
@@ -163,10 +162,15 @@ TEST_F(ModelTest, closing_writes_settings_and_observer_twice_with_the_same_conte
     EXPECT_EQ(lines[49], os_name());
 }
 
-TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name) {
+TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name_and_its_kind) {
     start();
     std::vector<std::string> names;
-    visit_controls(win(), [&](std::string_view name, const auto&) { names.emplace_back(name); });
+    visit_controls(win(), [&](const NamedControl& row, const auto& control) {
+        names.emplace_back(row.name);
+        EXPECT_TRUE(holds(row.kind, control)) << row.name;
+        EXPECT_EQ(find_named_control(row.name)->kind, row.kind) << row.name;
+    });
+    EXPECT_FALSE(find_named_control("no_such_control"));
     visit_menu(win().menu, [&](std::string_view name, std::string_view, const MenuItem&) {
         names.emplace_back(name);
     });
@@ -181,6 +185,121 @@ TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name) {
     });
     EXPECT_EQ(win().timers.timer_go.interval_ms, 1);
     EXPECT_EQ(win().timers.no_name_timer.interval_ms, 200);
+}
+
+}  // namespace
+}  // namespace skyquilt::model::testing
+
+namespace skyquilt::model::testing {
+namespace {
+
+using skyquilt::testing::read_bytes;
+using skyquilt::testing::write_bytes;
+
+// The user's own settings: a connection, a period and hour, a live source, a daily JPEG.
+std::vector<std::string> user_settings(const std::filesystem::path& folder) {
+    return {"[LANGUAGE]",
+            "GB",
+            "[Directory]",
+            folder.string(),
+            "[Distant Directory]",
+            "/mnt/source",
+            "[Distant]",
+            "TRUE",
+            "[INTERNET CONNEX. TYPE]",
+            "DSL",
+            "[FTP TRANSFER]",
+            "HOURLY",
+            "14",
+            "[Client Appli]",
+            "MSD",
+            "[JPG EVERY DAY]",
+            "YES",
+            "[Os]",
+            "Linux"};
+}
+
+TEST_F(ModelTest, a_stopped_start_up_never_writes_the_users_settings_or_observer_file) {
+    write_lines("COLOR.INI", user_settings(dir.path()));
+    write_lines("OBSERVER.INI", complete_observer_lines());
+    const std::string settings = read_bytes(path("COLOR.INI"));
+    const std::string observer = read_bytes(path("OBSERVER.INI"));
+    // `vesk` stands for a link to a disk that is not mounted.
+    write_bytes(path("vesk"), "not a folder");
+    create(dir.path());
+    model->shell.FormCreate();
+    model->shell.FormShow();
+    ASSERT_TRUE(prog().startup_abandoned);
+    for (Page page : {Page::TabSheet1, Page::skyquilt, Page::HROFFT_tab, Page::internet_sheet,
+                      Page::observerp, Page::skyquilt})
+        model->shell.show_page(page);
+    model->internet.ftp_dslClick();
+    model->shell.FormClose();
+    model->shell.FormDestroy();
+    EXPECT_EQ(read_bytes(path("COLOR.INI")), settings);
+    EXPECT_EQ(read_bytes(path("OBSERVER.INI")), observer);
+}
+
+TEST_F(ModelTest, observer_save_after_a_stopped_start_up_says_why_nothing_was_written) {
+    write_lines("OBSERVER.INI", complete_observer_lines());
+    const std::string observer = read_bytes(path("OBSERVER.INI"));
+    write_bytes(path("data"), "not a folder");
+    create(dir.path()).shell.FormCreate();
+    model->station.cityeditChange("Grenoble");
+    model->station.save_obsClick();
+    EXPECT_EQ(read_bytes(path("OBSERVER.INI")), observer);
+    EXPECT_EQ(prog().observer.city, "Grenoble");  // what was typed stays
+    EXPECT_EQ(ui.count("OBSERVER.INI not saved: the start-up stopped (Unavailable to create "
+                       "/data/). Your files are kept as they are until the program starts "
+                       "fully."),
+              1u);
+}
+
+TEST_F(ModelTest, a_working_folder_named_by_the_settings_gets_its_sub_folders_and_files) {
+    // Only the folder exists: no sub-folders, no OBSERVER.INI.
+    const auto other = path("second_disk/station");
+    std::filesystem::create_directories(other);
+    write_lines("COLOR.INI", user_settings(other));
+    start();
+    for (const char* sub : {"data", "img", "vesk"})
+        EXPECT_TRUE(std::filesystem::is_directory(other / sub)) << sub;
+    EXPECT_FALSE(prog().startup_abandoned);
+    // The default observer file is written there and the form is asked for.
+    ASSERT_EQ(text::read_lines(other / "OBSERVER.INI").size(), 48u);
+    EXPECT_EQ(prog().observer.name_for_files, "NAME");
+    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
+        return m.kind == MessageKind::Error;
+    })) << ui.texts().front();
+    EXPECT_TRUE(win().timers.no_name_timer.enabled);
+    model->timer_fired("no_name_timer");
+    EXPECT_EQ(ui.count("Fill OBSERVER form in first please !"), 1u);
+}
+
+TEST_F(ModelTest, saving_into_a_working_folder_named_by_the_settings_lands_there) {
+    const auto other = path("station");
+    std::filesystem::create_directories(other);
+    write_lines("COLOR.INI", user_settings(other));
+    write_lines("station/OBSERVER.INI", complete_observer_lines());
+    start();
+    model->timer_fired("timer_go");
+    model->month.ComboBox3Change("3");
+    model->month.ComboBox4Change("2026");
+    model->month.Button3Click();
+    EXPECT_TRUE(std::filesystem::exists(other / "vesk" / "Dupont_032026vesk.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(other / "img" / "Dupont_032026.png"));
+    EXPECT_FALSE(std::any_of(ui.messages.begin(), ui.messages.end(),
+                             [](const Message& m) { return m.kind == MessageKind::Error; }));
+}
+
+TEST_F(ModelTest, year_lists_run_from_1990_to_the_year_after_the_clocks) {
+    clock.time.year = 2031;
+    start();
+    for (const ComboBox* list : {&win().chart.ComboBox2, &win().vesk_data.ComboBox4}) {
+        ASSERT_EQ(list->items.size(), 2032u - 1990u + 1u);
+        EXPECT_EQ(list->items.front(), "1990");
+        EXPECT_EQ(list->items[29], "2019");
+        EXPECT_EQ(list->items.back(), "2032");
+    }
 }
 
 }  // namespace

@@ -42,29 +42,10 @@ void draw_cells(Canvas& canvas, const data::MonthMatrix& matrix, std::int32_t sc
 }
 
 void draw_station(Canvas& canvas, const Font& font, const app::Observer& o) {
-    const struct {
-        int x, y;
-        std::string_view label;
-    } labels[] = {{3, 0, "Observer   :"},  {3, 15, "Country   :"},   {3, 30, "City      :"},
-                  {203, 0, "Location  :"}, {203, 30, "Frequency :"}, {3, 45, "Antenna   :"},
-                  {3, 60, "RF preamp. :"}, {203, 60, "Receiver :"},  {3, 75, "Obs.Method :"},
-                  {3, 90, "Computer  :"}};
-    for (const auto& l : labels) text(canvas, font, l.x, l.y, l.label, kStationLabelColour);
-
-    text(canvas, font, 60, 0, o.first_name + " " + o.name);
-    text(canvas, font, 60, 15, o.country);
-    text(canvas, font, 60, 30, o.city);
-    text(canvas, font, 260, 0, longitude_text(o));
-    text(canvas, font, 260, 15, latitude_text(o));
-    text(canvas, font, 260, 30, o.frequency);
-    std::string antenna = o.antenna;
-    antenna.append("       Az. : ").append(o.azimuth).append(kDegree);
-    antenna.append("  El. : ").append(o.elevation).append(kDegree);
-    text(canvas, font, 60, 45, antenna);
-    text(canvas, font, 60, 60, o.preamp);
-    text(canvas, font, 260, 60, o.receiver);
-    text(canvas, font, 70, 75, o.method);
-    text(canvas, font, 60, 90, o.remarks);
+    for (const StationLabel& l : station_labels()) {
+        text(canvas, font, l.x, l.y, l.label, kStationLabelColour);
+        text(canvas, font, station_value_x(font, l), l.y, l.value(o));
+    }
 }
 
 void draw_chart_block(Canvas& canvas, const Font& font, const ChartInputs& in) {
@@ -217,6 +198,38 @@ void tracer(const ChartInputs& inputs, const Font& font, ChartPictures& pictures
     if (!inputs.current_month) return;
     draw_upload_image(pictures.upload, font, inputs);
     pictures.upload_label = upload_files_label(inputs.monthly_file_name, inputs.jpeg_file_name);
+}
+
+std::span<const StationLabel> station_labels() {
+    using O = const app::Observer&;
+    static const StationLabel labels[] = {
+        {3, 0, "Observer   :", 60, [](O o) { return o.first_name + " " + o.name; }},
+        {3, 15, "Country   :", 60, [](O o) { return o.country; }},
+        {3, 30, "City      :", 60, [](O o) { return o.city; }},
+        {203, 0, "Location  :", 260, [](O o) { return longitude_text(o); }},
+        {203, 15, "", 260, [](O o) { return latitude_text(o); }},
+        {203, 30, "Frequency :", 260, [](O o) { return o.frequency; }},
+        {3, 45, "Antenna   :", 60,
+         [](O o) {
+             std::string antenna = o.antenna;
+             antenna.append("       Az. : ").append(o.azimuth).append(kDegree);
+             antenna.append("  El. : ").append(o.elevation).append(kDegree);
+             return antenna;
+         }},
+        {3, 60, "RF preamp. :", 60, [](O o) { return o.preamp; }},
+        {203, 60, "Receiver :", 260, [](O o) { return o.receiver; }},
+        {3, 75, "Obs.Method :", 70, [](O o) { return o.method; }},
+        {3, 90, "Computer  :", 60, [](O o) { return o.remarks; }}};
+    return labels;
+}
+
+int station_value_x(const Font& font, const StationLabel& label) {
+    // The layout's places suit the narrow interface font it was drawn for; with a wider font
+    // the labels of a column need more room, and the column's values move right together.
+    int shift = 0;
+    for (const StationLabel& l : station_labels())
+        if (l.x == label.x) shift = std::max(shift, l.x + font.text_width(l.label) + 1 - l.value_x);
+    return label.value_x + shift;
 }
 
 }  // namespace skyquilt::chart

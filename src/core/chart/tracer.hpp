@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,20 @@ void draw_screen_captions(Canvas& screen, const Font& font, std::int32_t scale_m
 void draw_screen_chart(Canvas& screen, const Font& font, const data::MonthMatrix& matrix,
                        std::int32_t scale_max);
 void draw_upload_image(Canvas& upload, const Font& font, const ChartInputs& inputs);
+
+// One line of the upload image's station block: the caption drawn at (x, y) in the label
+// colour, and its value, drawn in black on a white box from value_x (the layout's place).
+struct StationLabel {
+    int x, y;
+    std::string_view label;
+    int value_x;
+    std::string (*value)(const app::Observer&);
+};
+std::span<const StationLabel> station_labels();
+// Where the value of `label` is drawn with `font`: the layout's place, or further right when
+// a caption of its column would otherwise end under the values, so that every caption and
+// its colon show whole whatever the font setting.
+int station_value_x(const Font& font, const StationLabel& label);
 
 // rnd(M / 2), ties to even: the middle number of both scales.
 std::int64_t half_scale(std::int32_t scale_max);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
+#include "core/app/zero_padded.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/file_lock.hpp"
 #include "core/text/lenient_int.hpp"
@@ -55,10 +57,7 @@ int month_number(std::string_view month_text) {
 // The stored degree text as three digits with leading zeros ("2" -> "002"); a negative
 // value keeps its sign in front of the digits, longer values keep all their digits.
 std::string three_digit_degrees(std::string_view degree_text) {
-    const long long value = text::lenient_int(text::trim(degree_text));
-    std::string digits = std::to_string(std::llabs(value));
-    if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    return value < 0 ? "-" + digits : digits;
+    return app::zero_padded(text::lenient_int(text::trim(degree_text)), 3);
 }
 
 std::string heading_line(std::string_view abbreviation) {
@@ -137,19 +136,22 @@ std::string format_cell(std::int32_t value) {
     }
 }
 
-std::vector<std::string> station_block(app::Observer& observer) {
+void normalise_degrees(app::Observer& observer) {
     observer.lon_deg = three_digit_degrees(observer.lon_deg);
     observer.lat_deg = three_digit_degrees(observer.lat_deg);
+}
+
+std::vector<std::string> station_block(const app::Observer& observer) {
     const bool east = text::trim(observer.lon_sign) == "-";
     const bool south = text::trim(observer.lat_sign) == "-";
     return {
         "[Observer]" + observer.first_name + " " + observer.name_for_files,
         "[Country]" + observer.country,
         "[City]" + observer.city,
-        "[Longitude]" + observer.lon_deg + kDegreeSign + observer.lon_min + observer.lon_sec +
-            (east ? " E" : " W"),
-        "[Latitude ]" + observer.lat_deg + kDegreeSign + observer.lat_min + observer.lat_sec +
-            (south ? " S" : " N"),
+        "[Longitude]" + three_digit_degrees(observer.lon_deg) + kDegreeSign + observer.lon_min +
+            observer.lon_sec + (east ? " E" : " W"),
+        "[Latitude ]" + three_digit_degrees(observer.lat_deg) + kDegreeSign + observer.lat_min +
+            observer.lat_sec + (south ? " S" : " N"),
         "[Longitude GMAP]" + observer.lon_gmap,
         "[Latitude GMAP]" + observer.lat_gmap,
         "[Frequencies]" + observer.frequency,
@@ -166,7 +168,7 @@ std::vector<std::string> station_block(app::Observer& observer) {
 }
 
 std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
-                                app::Observer& observer) {
+                                const app::Observer& observer) {
     std::vector<std::string> lines;
     lines.reserve(1 + kDays + 17);
     lines.push_back(heading_line(abbreviation));
@@ -186,14 +188,19 @@ std::string monthly_file_name(std::string_view name_for_files, std::string_view 
 }
 
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
-                        std::string_view abbreviation, app::Observer& observer) {
+                        std::string_view abbreviation, const app::Observer& observer) {
     const std::string bytes = format_monthly_file(matrix, abbreviation, observer);
-    const text::FolderLock lock(folder_of(file));
+    std::optional<text::FolderLock> lock;
+    try {
+        lock.emplace(folder_of(file));
+    } catch (const std::exception& e) {
+        throw std::runtime_error("Cannot write " + file.string() + ": " + e.what());
+    }
     text::write_file_atomic(file, bytes);
 }
 
 void update_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix,
-                         std::string_view abbreviation, app::Observer& observer,
+                         std::string_view abbreviation, const app::Observer& observer,
                          const std::function<void(MonthMatrix&)>& change) {
     const text::FolderLock lock(folder_of(file));
     MonthMatrix updated;

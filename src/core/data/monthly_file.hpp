@@ -31,11 +31,14 @@ std::int32_t cherchmax(const MonthMatrix& matrix);
 std::string heading_abbreviation(std::string_view month_text, std::string_view current_month_text);
 // The four-character (or longer) cell of one count.
 std::string format_cell(std::int32_t value);
-// The 17 station lines; normalises the observer's degree texts to three digits.
-std::vector<std::string> station_block(app::Observer& observer);
+// The observer's degree texts as the station block writes them: three digits with leading
+// zeros ("2" -> "002"). The window keeps the observer so after each write.
+void normalise_degrees(app::Observer& observer);
+// The 17 station lines, the degrees written as normalise_degrees leaves them.
+std::vector<std::string> station_block(const app::Observer& observer);
 // The whole file as bytes (49 CR LF lines); `abbreviation` starts the heading line.
 std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
-                                app::Observer& observer);
+                                const app::Observer& observer);
 // name_for_files + "_" + month + year + "vesk.TXT"
 std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
                               std::string_view year_text);
@@ -43,13 +46,13 @@ std::string monthly_file_name(std::string_view name_for_files, std::string_view 
 // Throws std::runtime_error naming the file when it cannot be written (the previous file
 // then stays whole).
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
-                        std::string_view abbreviation, app::Observer& observer);
+                        std::string_view abbreviation, const app::Observer& observer);
 // Read, change and write back in one hold of the folder's lock, so that two programs
 // updating different days of one month both keep their day: `matrix` is cleared to -1,
 // filled from `file` when it exists, passed to `change` and written. `change` may throw;
 // the file is then left as it was. Throws std::runtime_error as the two routines above.
 void update_monthly_file(const std::filesystem::path& file, MonthMatrix& matrix,
-                         std::string_view abbreviation, app::Observer& observer,
+                         std::string_view abbreviation, const app::Observer& observer,
                          const std::function<void(MonthMatrix&)>& change);
 
 }  // namespace skyquilt::data

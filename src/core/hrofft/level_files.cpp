@@ -107,6 +107,9 @@ LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Obser
     // The monthly count file: the 10 dB count table with the network's station block.
     std::vector<std::string> monthly = level_table(days, 0, request.month);
     for (std::string& line : data::station_block(observer)) monthly.push_back(std::move(line));
+    // The observer keeps its degrees as the monthly file shows them, as the writer's caller
+    // does after a save.
+    data::normalise_degrees(observer);
     written.monthly_file =
         request.vesk_folder /
         data::monthly_file_name(name, two_digits(request.month), std::to_string(request.year));

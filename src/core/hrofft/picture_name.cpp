@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 
 namespace skyquilt::hrofft {
@@ -25,11 +26,7 @@ std::size_t last_separator(std::string_view path) {
 
 }  // namespace
 
-std::string two_digits(int value) {
-    std::string text = std::to_string(value);
-    if (text.size() < 2) text.insert(0, 1, '0');
-    return text;
-}
+std::string two_digits(int value) { return app::zero_padded(value, 2); }
 
 std::string_view field_from_end(std::string_view path, int k) {
     const auto from_end = static_cast<std::size_t>(k) + 1;

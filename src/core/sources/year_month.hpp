@@ -1,12 +1,10 @@
 // The month an importer fills: the caller's clock reading (or the month asked for).
 #pragma once
 
+#include "core/app/year_month.hpp"
+
 namespace skyquilt::sources {
 
-struct YearMonth {
-    int year = 0;
-    int month = 0;  // 1-12
-    bool operator==(const YearMonth&) const = default;
-};
+using app::YearMonth;
 
 }  // namespace skyquilt::sources

@@ -1,5 +1,6 @@
-// The platform routines: operating-system name, running processes, the local clock.
-#include "model/platform.hpp"
+// The operating-system routines: its name, the running processes, the local clock. The only
+// place with Windows or POSIX calls: a port to another system changes this file alone.
+#include "core/app/platform.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +19,7 @@
 #include <sys/utsname.h>
 #endif
 
-namespace skyquilt::model {
+namespace skyquilt::app {
 
 namespace {
 
@@ -89,7 +90,7 @@ std::string os_name() {
     return windows_name(0, 0);
 }
 
-std::vector<ProcessEntry> SystemProcessList::running() const {
+std::vector<ProcessEntry> running_processes() {
     std::vector<ProcessEntry> list;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return list;
@@ -119,7 +120,7 @@ std::string os_name() {
     return std::string(u.sysname) + " " + u.release;
 }
 
-std::vector<ProcessEntry> SystemProcessList::running() const {
+std::vector<ProcessEntry> running_processes() {
     std::vector<ProcessEntry> list;
     std::error_code ec;
     for (const auto& dir : std::filesystem::directory_iterator("/proc", ec)) {
@@ -145,15 +146,14 @@ std::vector<ProcessEntry> SystemProcessList::running() const {
 
 #endif
 
-bool is_process_running(const ProcessList& processes, std::string_view executable) {
-    const auto list = processes.running();
+bool process_listed(const std::vector<ProcessEntry>& list, std::string_view executable) {
     return std::any_of(list.begin(), list.end(), [&](const ProcessEntry& p) {
         return equal_ignoring_case(p.file_name, executable) ||
                (!p.path.empty() && equal_ignoring_case(p.path, executable));
     });
 }
 
-DateTime SystemClock::now() const {
+DateTime local_time() {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
@@ -174,4 +174,4 @@ DateTime SystemClock::now() const {
                     static_cast<std::uint16_t>(ms)};
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::app

@@ -1,0 +1,44 @@
+// The operating system as the program needs it: its name, the running processes and the
+// computer clock's local time. Everything system-specific lives in platform.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skyquilt::app {
+
+// The computer clock's local time, without any time-zone conversion.
+struct DateTime {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;  // 1-12
+    std::uint16_t day = 0;    // 1-31
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t millisecond = 0;
+    bool operator==(const DateTime&) const = default;
+};
+
+// One running process as the operating system lists it.
+struct ProcessEntry {
+    std::string file_name;  // the executable's file name, e.g. "HROFFT100f.exe"
+    std::string path;       // the executable's full path when known, else empty
+};
+
+// "Windows 95" ... "Windows 7" from a Windows version, otherwise
+// "Unknown (Windows <major>.<minor>)".
+std::string windows_name(unsigned major, unsigned minor);
+// The name of the running system: windows_name() on Windows; elsewhere the kernel's name and
+// release ("Linux 6.1.0-18-amd64").
+std::string os_name();
+// The processes of this computer: /proc on Linux, the process snapshot on Windows.
+std::vector<ProcessEntry> running_processes();
+// True when a listed process's executable file name, or else its full path, equals
+// `executable` without regard to letter case.
+bool process_listed(const std::vector<ProcessEntry>& list, std::string_view executable);
+// The computer clock's local time now.
+DateTime local_time();
+
+}  // namespace skyquilt::app

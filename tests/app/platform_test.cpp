@@ -1,0 +1,49 @@
+// The operating-system routines: the Windows name table, this computer's processes and clock.
+#include "core/app/platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+
+namespace skyquilt::app {
+namespace {
+
+TEST(WindowsName, table_and_unknown_versions) {
+    struct Case {
+        unsigned major, minor;
+        const char* name;
+    };
+    for (const Case c :
+         {Case{4, 0, "Windows 95"}, Case{4, 10, "Windows 98"}, Case{4, 90, "Windows ME"},
+          Case{5, 0, "Windows 2000"}, Case{5, 1, "Windows XP"}, Case{6, 0, "Windows Vista"},
+          Case{6, 1, "Windows 7"}, Case{10, 0, "Unknown (Windows 10.0)"},
+          Case{6, 2, "Unknown (Windows 6.2)"}})
+        EXPECT_EQ(windows_name(c.major, c.minor), c.name);
+}
+
+TEST(ProcessCheck, the_system_list_holds_this_test_program) {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    const auto list = running_processes();
+    EXPECT_TRUE(process_listed(list, self.filename().string()));
+    EXPECT_TRUE(process_listed(list, self.string()));
+    EXPECT_FALSE(process_listed(list, "no-such-program-HROFFT100f.exe"));
+}
+
+TEST(LocalTime, reads_a_plausible_date_of_the_computer_clock) {
+    const DateTime t = local_time();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    EXPECT_EQ(t.year, local.tm_year + 1900);
+    EXPECT_GE(t.month, 1);
+    EXPECT_LE(t.month, 12);
+    EXPECT_GE(t.day, 1);
+    EXPECT_LE(t.day, 31);
+    EXPECT_LT(t.hour, 24);
+    EXPECT_LT(t.millisecond, 1000);
+}
+
+}  // namespace
+}  // namespace skyquilt::app
