@@ -9,16 +9,6 @@
 namespace skyquilt::model::testing {
 namespace {
 
-DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
-    return DateTime{static_cast<std::uint16_t>(y),
-                    static_cast<std::uint16_t>(mo),
-                    static_cast<std::uint16_t>(d),
-                    static_cast<std::uint16_t>(h),
-                    static_cast<std::uint16_t>(mi),
-                    static_cast<std::uint16_t>(s),
-                    0};
-}
-
 class LiveTest : public ModelTest {
   protected:
     std::filesystem::path src() const { return dir.path() / "src"; }

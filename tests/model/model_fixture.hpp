@@ -14,6 +14,17 @@
 
 namespace skyquilt::model::testing {
 
+// A clock reading.
+inline DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return DateTime{static_cast<std::uint16_t>(y),
+                    static_cast<std::uint16_t>(mo),
+                    static_cast<std::uint16_t>(d),
+                    static_cast<std::uint16_t>(h),
+                    static_cast<std::uint16_t>(mi),
+                    static_cast<std::uint16_t>(s),
+                    0};
+}
+
 class FakeClock : public Clock {
   public:
     DateTime time{2026, 7, 14, 15, 30, 0, 0};
