@@ -115,12 +115,15 @@ TEST(HostileInputs, a_file_over_its_size_limit_is_refused_before_it_is_read) {
         {"show", (s.dir / "huge_122026vesk.TXT").string()},
         {"hrofft", "analyse", (s.dir / "XY2105040910.PNG").string()},
     };
+    // The program's own memory (larger under the sanitizers), measured on a run that reads
+    // nothing; reading either file would add 64 MiB or more to it.
+    const long own_kib = run_cli({"--version"}, kHang).max_rss_kib;
     for (const auto& args : cases) {
         SCOPED_TRACE(args.back());
         const CliRun run = run_cli(args, kHang);
         EXPECT_EQ(run.exit_code, 1) << run.err;
         EXPECT_NE(run.err.find("too large"), std::string::npos) << run.err;
-        EXPECT_LT(run.max_rss_kib, 32 * 1024);
+        EXPECT_LT(run.max_rss_kib, own_kib + 16 * 1024);
     }
 }
 
