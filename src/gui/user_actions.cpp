@@ -147,8 +147,10 @@ void TPagesDlg::connect_server_fields() {
         {"upload_connect_timeout", &model::InternetPage::upload_connect_timeoutChange},
         {"upload_transfer_timeout", &model::InternetPage::upload_transfer_timeoutChange},
     };
-    for (auto [name, change] : edits) {
-        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(name));
+    for (const auto& entry : edits) {
+        // A plain copy: clang 14 cannot capture a structured binding.
+        const Change change = entry.second;
+        auto* edit = findChild<QLineEdit*>(QString::fromLatin1(entry.first));
         // Kept when the user leaves the field or presses Enter, not at every key.
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, change] {
             if (!edit->isModified()) return;
@@ -162,11 +164,13 @@ void TPagesDlg::connect_server_fields() {
         {"upload_passive", &model::InternetPage::upload_passiveClick},
         {"upload_tls", &model::InternetPage::upload_tlsClick},
     };
-    for (auto [name, click] : boxes)
-        connect(findChild<QCheckBox*>(QString::fromLatin1(name)), &QCheckBox::clicked, this,
+    for (const auto& entry : boxes) {
+        const Click click = entry.second;
+        connect(findChild<QCheckBox*>(QString::fromLatin1(entry.first)), &QCheckBox::clicked, this,
                 [this, click](bool checked) {
                     forward([this, click, checked] { (model_->internet.*click)(checked); });
                 });
+    }
 }
 
 void TPagesDlg::menu_chosen(const QString& name) {
