@@ -41,13 +41,6 @@ const SourceInfo& info(TextSource source) {
     return table[static_cast<int>(source)];
 }
 
-std::string two_digits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
-std::string four_digits(int v) {
-    std::string t = std::to_string(v);
-    return std::string(t.size() < 4 ? 4 - t.size() : 0, '0') + t;
-}
-
 // The dialog's pattern for the source, from today's date.
 std::string pattern(TextSource source, const DateTime& now) {
     switch (source) {
@@ -314,10 +307,7 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
             break;
         case TextSource::MeteorV8: {
             // One day from the day's file, over the month's other days as last written.
-            const auto file =
-                working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                               two_digits(month.month),
-                                                               four_digits(month.year));
+            const auto file = file_of_month(month);
             if (file_exists(file)) data::read_monthly_file(file, m);
             const std::string key = sources::meteorv8_day_key(day, month);
             sources::import_meteorv8(folder / sources::meteorv8_file_name(key), key, month, m,
@@ -328,11 +318,14 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
     return m;
 }
 
+std::filesystem::path LiveSources::file_of_month(sources::YearMonth month) {
+    return working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
+                                                          month.month_text(), month.year_text());
+}
+
 void LiveSources::write_month(const data::MonthMatrix& matrix, sources::YearMonth month) {
-    const std::string month_text = two_digits(month.month);
-    const auto file =
-        working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                       month_text, four_digits(month.year));
+    const std::string month_text = month.month_text();
+    const auto file = file_of_month(month);
     data::write_monthly_file(file, matrix, data::heading_abbreviation(month_text, month_text),
                              program().observer);
     ui().event("write", file.string());

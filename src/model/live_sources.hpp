@@ -73,6 +73,8 @@ class LiveSources : public Subsystem {
     // The source's counts of `month` (Meteor v 8: of `day`, over the month's file as written).
     data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day);
     void write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
+    // The monthly count file of `month` in the working folder.
+    std::filesystem::path file_of_month(sources::YearMonth month);
 };
 
 }  // namespace skyquilt::model

@@ -24,10 +24,4 @@ class SystemProcessList : public ProcessList {
     std::vector<ProcessEntry> running() const override { return app::running_processes(); }
 };
 
-// The computer clock's local time.
-class SystemClock : public Clock {
-  public:
-    DateTime now() const override { return app::local_time(); }
-};
-
 }  // namespace skyquilt::model

@@ -31,19 +31,10 @@ class HrofftLiveTest : public ModelTest {
         model->answer_open_file(chosen);
     }
 
-    // Fires the due timers in order on the fake clock until `end`; the names of the pictures
-    // processed, in order.
+    // Runs the timers until `end`; the names of the pictures processed, in order.
     std::vector<std::string> run_until(const DateTime& end) {
         const auto before = ui.events.size();
-        Scheduler scheduler(*model);
-        scheduler.sync(naive_ms(clock.time));
-        for (;;) {
-            const auto due = scheduler.next_due();
-            if (!due || *due > naive_ms(end)) break;
-            clock.time = from_naive_ms(*due);
-            scheduler.fire_due(*due);
-        }
-        clock.time = end;
+        ModelTest::run_until(end);
         std::vector<std::string> pictures;
         for (auto i = before; i < ui.events.size(); ++i)
             if (ui.events[i].rfind("picture ", 0) == 0) pictures.push_back(ui.events[i].substr(8));

@@ -32,19 +32,6 @@ class LiveTest : public ModelTest {
         model->answer_open_file(chosen);
     }
 
-    // Fires the due timers in order, on the fake clock, until `end`.
-    void run_until(const DateTime& end) {
-        Scheduler scheduler(*model);
-        scheduler.sync(naive_ms(clock.time));
-        for (;;) {
-            const auto due = scheduler.next_due();
-            if (!due || *due > naive_ms(end)) break;
-            clock.time = from_naive_ms(*due);
-            scheduler.fire_due(*due);
-        }
-        clock.time = end;
-    }
-
     data::MonthMatrix month_file(const std::string& mmyyyy) const {
         data::MonthMatrix m;
         m.clear();

@@ -10,6 +10,7 @@
 
 #include "core/text/line_file.hpp"
 #include "model/model.hpp"
+#include "model/scheduler.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::model::testing {
@@ -157,6 +158,19 @@ class ModelTest : public ::testing::Test {
         start();
         model->timer_fired("timer_go");
         return *model;
+    }
+
+    // Fires the due timers in order, on the fake clock, until `end`, as a simulated run does.
+    void run_until(const DateTime& end) {
+        Scheduler scheduler(*model);
+        scheduler.sync(naive_ms(clock.time));
+        for (;;) {
+            const auto due = scheduler.next_due();
+            if (!due || *due > naive_ms(end)) break;
+            clock.time = from_naive_ms(*due);
+            scheduler.fire_due(*due);
+        }
+        clock.time = end;
     }
 
     const State& st() const { return model->state(); }
