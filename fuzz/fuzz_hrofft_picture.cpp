@@ -79,19 +79,33 @@ std::string built_png(const std::uint8_t* data, std::size_t size, Damage damage)
     return png;
 }
 
+// libdeflate reads a Huffman code that has a single codeword of length 1 (or none) as if both
+// bit values were that codeword, where zlib refuses the unused one. No encoder writes such a
+// code, and the data still has to meet its checksum, so the fast path's rows are the ones
+// that were compressed; only in this case may it decode what libpng refuses.
+bool libdeflate_leniency(const std::string& libpng_message) {
+    return libpng_message.find("invalid literal/length code") != std::string::npos ||
+           libpng_message.find("invalid distance code") != std::string::npos;
+}
+
 void judge(std::span<const std::uint8_t> bytes) {
     static FastPngDecoder fast;
     LevelRows fast_rows;
     const FastResult result = fast.decode(bytes, fast_rows);
     bool libpng_refused = false;
+    std::string libpng_message;
     LevelRows libpng_rows;
     try {
         libpng_rows = decode_with_libpng(bytes);
         (void)analyse_rows(libpng_rows);
-    } catch (const PictureError&) {
+    } catch (const PictureError& e) {
         libpng_refused = true;
+        libpng_message = e.what();
     }
     if (result.outcome == FastOutcome::not_handled) return;
+    if (result.outcome == FastOutcome::decoded && libpng_refused &&
+        libdeflate_leniency(libpng_message))
+        return;
     if ((result.outcome == FastOutcome::corrupt) != libpng_refused) std::abort();
     if (result.outcome == FastOutcome::decoded && !(fast_rows == libpng_rows)) std::abort();
 }

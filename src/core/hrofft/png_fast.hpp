@@ -35,7 +35,9 @@ class FastPngDecoder {
 
     // Checks everything libpng checks on the way to the pixels: the critical chunks' CRCs,
     // the zlib stream with its checksum, the filter types and the end of the file. Whatever
-    // libpng would merely warn about, or treat in ways of its own, is left to it.
+    // libpng would merely warn about, or treat in ways of its own, is left to it. One known
+    // difference: libdeflate accepts a Huffman code with a single one-bit codeword, which
+    // zlib refuses once the unused codeword is read; the stream's checksum still holds.
     FastResult decode(std::span<const std::uint8_t> file, LevelRows& rows);
 
     struct Header {
