@@ -26,4 +26,14 @@ struct MonthMatrix {
     bool operator==(const MonthMatrix&) const = default;
 };
 
+// The finished hours of `day` before `hour` (the hour under way does not count yet) that hold
+// no count: "???" or 0. What a station keeper reads as "hours without data today".
+inline int hours_without_data(const MonthMatrix& matrix, int day, int hour) {
+    if (day < 1 || day > kDays) return 0;
+    int silent = 0;
+    for (int h = 0; h < hour && h < kHours; ++h)
+        if (matrix.at(day, h) <= 0) ++silent;
+    return silent;
+}
+
 }  // namespace skyquilt::data
