@@ -12,6 +12,7 @@
 
 #include "gui/lamp.hpp"
 #include "gui/pages.hpp"
+#include "gui/scaled_picture.hpp"
 #include "gui/widget_factory.hpp"
 
 namespace skyquilt::gui {
@@ -20,10 +21,8 @@ namespace {
 constexpr int kChartWidth = 371;
 constexpr int kChartHeight = 251;
 
-QLabel* chart_picture(QWidget* parent) {
-    auto* picture = named<QLabel>(parent, "colorimg");
-    picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white chart's edge
-    picture->setFixedSize(kChartWidth + 2, kChartHeight + 2);
+ScaledPicture* chart_picture(QWidget* parent) {
+    auto* picture = named<ScaledPicture>(parent, "colorimg", QSize(kChartWidth, kChartHeight));
     QImage blank(kChartWidth, kChartHeight, QImage::Format_RGB888);
     blank.fill(Qt::white);
     picture->setPixmap(QPixmap::fromImage(blank));
@@ -33,7 +32,8 @@ QLabel* chart_picture(QWidget* parent) {
 QScrollBar* scale_bar(QWidget* parent) {
     // Position 0 at the top: moving the thumb down raises the scale maximum.
     auto* bar = control<QScrollBar>(parent, "ScrollBar1");
-    bar->setFixedHeight(kChartHeight + 2);
+    bar->setMinimumHeight(kChartHeight + 2);
+    bar->setMaximumHeight(kChartHeight + 2);
     bar->setToolTip(QStringLiteral("Scale maximum"));
     return bar;
 }
@@ -46,8 +46,13 @@ QWidget* build_chart_page(QWidget* parent) {
     auto* layout = new QVBoxLayout(page);
 
     auto* chart_row = new QHBoxLayout;
-    chart_row->addWidget(chart_picture(page), 0, Qt::AlignTop);
-    chart_row->addWidget(scale_bar(page), 0, Qt::AlignTop);
+    ScaledPicture* chart = chart_picture(page);
+    QScrollBar* bar = scale_bar(page);
+    // The scale bar stands as tall as the chart is shown.
+    QObject::connect(chart, &ScaledPicture::shown_height_changed, bar,
+                     [bar](int height) { bar->setMaximumHeight(height); });
+    chart_row->addWidget(chart, 0, Qt::AlignTop);
+    chart_row->addWidget(bar);
     chart_row->addSpacing(16);
 
     auto* side = new QGridLayout;

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "gui/pages.hpp"
+#include "gui/scaled_picture.hpp"
 #include "gui/widget_factory.hpp"
 
 namespace skyquilt::gui {
@@ -25,10 +26,8 @@ namespace {
 constexpr int kUploadWidth = 700;
 constexpr int kUploadHeight = 220;
 
-QLabel* upload_picture(QWidget* parent) {
-    auto* picture = named<QLabel>(parent, "ftp_img");
-    picture->setFrameStyle(QFrame::Box | QFrame::Plain);  // the white image's edge
-    picture->setFixedSize(kUploadWidth + 2, kUploadHeight + 2);
+ScaledPicture* upload_picture(QWidget* parent) {
+    auto* picture = named<ScaledPicture>(parent, "ftp_img", QSize(kUploadWidth, kUploadHeight));
     QImage blank(kUploadWidth, kUploadHeight, QImage::Format_RGB888);
     blank.fill(Qt::white);
     picture->setPixmap(QPixmap::fromImage(blank));

@@ -57,6 +57,7 @@ class NewUserTest : public QObject {
     void hrofft_page_without_a_picture_says_so();
     void month_grid_shows_six_digit_counts_whole();
     void typing_past_a_coordinate_reminder_loses_no_key();
+    void pictures_grow_by_whole_factors_and_stay_crisp();
 };
 
 // Messages never pile up and never hold the message loop.

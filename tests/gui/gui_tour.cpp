@@ -152,7 +152,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     out_folder = QString::fromLocal8Bit(argv[1]);
-    const std::filesystem::path station = argv[2];
+    // Absolute: the file dialog resolves a typed relative name against its own folder.
+    const std::filesystem::path station = std::filesystem::absolute(argv[2]);
     // The working folder on a second disk, named by [Directory]; only the folder exists.
     const std::filesystem::path second = station / "second_disk" / "vesk_station";
     std::filesystem::create_directories(second);
@@ -213,5 +214,10 @@ int main(int argc, char** argv) {
     QTabBar* bar = child<QTabWidget>(window, "Page_control")->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(4).center());
     shot(QStringLiteral("50_current_month_internet"));
+
+    // A window as large as the screen: the chart and the upload image take the room.
+    window.resize(window.screen()->availableSize());
+    QTest::qWait(300);
+    all_pages(window, QStringLiteral("6"));
     return 0;
 }

@@ -9,12 +9,14 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "core/data/monthly_file.hpp"
 #include "gui/about_box.hpp"
 #include "gui/message_center.hpp"
+#include "gui/scaled_picture.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 #include "model/model.hpp"
@@ -139,6 +141,46 @@ void NewUserTest::typing_past_a_coordinate_reminder_loses_no_key() {
     for (const auto& entry : window->messages().queue().log())
         logged += QString::fromStdString(entry.message.text) == reminder;
     QCOMPARE(logged, 1);
+}
+
+void NewUserTest::pictures_grow_by_whole_factors_and_stay_crisp() {
+    TempDir folder;
+    write_observer_file(folder.path(), complete_observer());
+    auto window = open_window(folder.path());
+    QVERIFY(window);
+    close_message_boxes();
+    const QSize smallest = window->minimumSize();
+    auto* tabs = child<QTabWidget>(*window, "Page_control");
+    for (const char* names : {"skyquilt/colorimg", "internet_sheet/ftp_img"}) {
+        const QStringList page_and_picture = QString::fromLatin1(names).split(u'/');
+        tabs->setCurrentWidget(tabs->findChild<QWidget*>(page_and_picture[0]));
+        auto* picture = tabs->findChild<ScaledPicture*>(page_and_picture[1]);
+        QVERIFY(picture);
+        const QImage source = picture->pixmap().toImage();
+        QVERIFY(!source.isNull());
+
+        window->resize(2000, 1400);
+        QTRY_VERIFY2(picture->scale() >= 2, names);
+        QTRY_COMPARE(picture->size(), source.size() * picture->scale() + QSize(2, 2));
+        const int k = picture->scale();
+        const QImage shown = picture->grab().toImage();
+        // Every source pixel becomes a k x k block of the same colour: no blur at the edges.
+        for (int y = 0; y < source.height(); y += 7)
+            for (int x = 0; x < source.width(); x += 5)
+                for (int d = 0; d < k; ++d)
+                    QVERIFY2(shown.pixel(1 + k * x + d, 1 + k * y + d) == source.pixel(x, y),
+                             qPrintable(QStringLiteral("%1: (%2, %3) at x%4")
+                                            .arg(QString::fromLatin1(names))
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(k)));
+
+        // The window shrinks back to its minimum, and the picture with it.
+        window->resize(smallest);
+        QTRY_COMPARE(picture->scale(), 1);
+        QCOMPARE(window->minimumSize(), smallest);
+        QTRY_COMPARE(window->size(), smallest);
+    }
 }
 
 }  // namespace skyquilt::gui::testing
