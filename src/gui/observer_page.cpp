@@ -72,6 +72,26 @@ QComboBox* country_select(QWidget* parent) {
     return combo;
 }
 
+// The program's own options: the clock counts are filed by, and the silence warning.
+QGroupBox* clock_box(QWidget* parent) {
+    auto* box = control<QGroupBox>(parent, "clock_box");
+    auto* row = new QHBoxLayout(box);
+    row->addWidget(new QLabel(QStringLiteral("Count hours in"), box));
+    auto* group = new QButtonGroup(box);
+    for (const char* name : {"clock_local", "clock_ut"}) {
+        auto* button = control<QRadioButton>(box, name);
+        group->addButton(button);
+        row->addWidget(button);
+    }
+    row->addSpacing(24);
+    row->addWidget(new QLabel(QStringLiteral("Warn after"), box));
+    auto* hours = control<QLineEdit>(box, "silence_hours");
+    hours->setFixedWidth(38);
+    row->addWidget(hours);
+    row->addWidget(new QLabel(QStringLiteral("hours without data (0: never)"), box));
+    return box;
+}
+
 }  // namespace
 
 QWidget* build_observer_page(QWidget* parent) {
@@ -132,6 +152,7 @@ QWidget* build_observer_page(QWidget* parent) {
     buttons->addStretch(1);
     buttons->addWidget(control<QPushButton>(page, "Button6"));
     outer->addLayout(buttons);
+    outer->addWidget(clock_box(page), 0, Qt::AlignLeft);
     outer->addStretch(1);
     return page;
 }

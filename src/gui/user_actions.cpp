@@ -50,6 +50,7 @@ void TPagesDlg::connect_observer_page() {
         {"Edit1", &model::StationForm::Edit1Change},
         {"computer", &model::StationForm::computerChange},
         {"email_edit", &model::StationForm::email_editChange},
+        {"silence_hours", &model::StationForm::silence_hoursChange},
     };
     for (const auto& entry : edits) {
         const Change change = entry.second;
@@ -72,6 +73,8 @@ void TPagesDlg::connect_observer_page() {
                                         {"north_rbt", &model::StationForm::north_rbtClick},
                                         {"sud_rbt", &model::StationForm::sud_rbtClick},
                                         {"save_obs", &model::StationForm::save_obsClick},
+                                        {"clock_local", &model::StationForm::clock_localClick},
+                                        {"clock_ut", &model::StationForm::clock_utClick},
                                     });
     connect_clicks(model_->month, {{"Button6", &model::MonthData::Button6Click}});
     // Leaving the degree edits, and clicks on the coordinates link or its picture.

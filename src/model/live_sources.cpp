@@ -359,6 +359,7 @@ void LiveSources::show_banner(const std::string& banner) {
     menu.esp.present = true;
     menu.LiveMode.present = true;
     menu.LiveMode.text = banner;
+    model().station.show_program_options();  // the clock is fixed while live mode runs
 }
 
 void LiveSources::set_selectors_to_date() {

@@ -115,6 +115,10 @@ void visit_controls(W& w, F&& f) {
     observerp("gmaplabellink", ControlKind::label, o.gmaplabellink);
     observerp("save_obs", ControlKind::button, o.save_obs);
     observerp("Button6", ControlKind::button, o.Button6);
+    observerp("clock_box", ControlKind::group_box, o.clock_box);
+    observerp("clock_local", ControlKind::radio_button, o.clock_local);
+    observerp("clock_ut", ControlKind::radio_button, o.clock_ut);
+    observerp("silence_hours", ControlKind::edit, o.silence_hours);
 
     TabSheet1("StringGrid1", ControlKind::grid, v.StringGrid1);
     TabSheet1("Label13", ControlKind::label, v.Label13);

@@ -202,6 +202,7 @@ bool Shell::read_settings_and_observer() {
     apply_settings(loaded);
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
     if (model().options().clock_ut) program().options.clock_ut = *model().options().clock_ut;
+    model().station.show_program_options();
     model().links.load_settings();
     // A working folder elsewhere is set up as the current directory was at a first start.
     if (!create_sub_folders(loaded.working_folder)) return false;

@@ -88,6 +88,11 @@ struct ObserverPageState {
     Control gmaplabellink{"Cut/Paste from this web site"};
     Control save_obs{"Save"};
     Control Button6{"Clear VESK"};
+    // The program's own options (SKYQUILT.INI), saved as soon as they change.
+    Control clock_box{"Station clock"};
+    CheckBox clock_local{"Local time", true};
+    CheckBox clock_ut{"UT"};
+    Edit silence_hours{"3", 3};
     bool operator==(const ObserverPageState&) const = default;
 };
 

@@ -48,6 +48,15 @@ class StationForm : public Subsystem {
     void observerpShow();  // fill the page, normalise the coordinates, check, gate
     void observerpExit();  // store and reload
     void save_obsClick();  // store, reload and check again
+
+    // The station clock group: local time or UT, and the hours of silence before the
+    // warning (0: never). Each change is saved at once in SKYQUILT.INI; the clock cannot
+    // change while live mode runs, since the hours already counted would shift.
+    void clock_localClick();
+    void clock_utClick();
+    void silence_hoursChange(const std::string& text);
+    // Shows the options in force (after the start-up read them, or a refused change).
+    void show_program_options();
     void gmaplabellinkClick();
 
     void timer_goTimer();       // the check passed: end of start-up

@@ -58,6 +58,7 @@ class NewUserTest : public QObject {
     void month_grid_shows_six_digit_counts_whole();
     void typing_past_a_coordinate_reminder_loses_no_key();
     void pictures_grow_by_whole_factors_and_stay_crisp();
+    void station_clock_choices_are_saved_as_made();
 };
 
 // Messages never pile up and never hold the message loop.

@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/monthly_file.hpp"
@@ -181,6 +183,27 @@ void NewUserTest::pictures_grow_by_whole_factors_and_stay_crisp() {
         QCOMPARE(window->minimumSize(), smallest);
         QTRY_COMPARE(window->size(), smallest);
     }
+}
+
+void NewUserTest::station_clock_choices_are_saved_as_made() {
+    TempDir folder;
+    write_observer_file(folder.path(), complete_observer());
+    auto window = open_window(folder.path());
+    QVERIFY(window);
+    close_message_boxes();
+    auto* local = child<QRadioButton>(*window, "clock_local");
+    auto* ut = child<QRadioButton>(*window, "clock_ut");
+    QVERIFY(local->isChecked());
+    QTest::mouseClick(ut, Qt::LeftButton);
+    auto* hours = child<QLineEdit>(*window, "silence_hours");
+    hours->selectAll();
+    QTest::keyClicks(hours, QStringLiteral("12"));
+    window->sync();
+    QVERIFY(ut->isChecked());
+    QVERIFY(!local->isChecked());
+    QCOMPARE(hours->text(), QStringLiteral("12"));
+    QCOMPARE(skyquilt::testing::read_bytes(folder / "SKYQUILT.INI"),
+             std::string("[CLOCK]\r\nUT\r\n[SILENCE HOURS]\r\n12\r\n"));
 }
 
 }  // namespace skyquilt::gui::testing

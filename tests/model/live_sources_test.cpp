@@ -319,6 +319,45 @@ TEST_F(LiveTest, rollover_writes_an_empty_new_month_when_its_file_is_missing) {
     EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
 }
 
+TEST_F(LiveTest, station_clock_options_are_saved_at_once_and_the_clock_is_fixed_while_live) {
+    write_lines("SKYQUILT.INI", {"[CLOCK]", "UT", "[SILENCE HOURS]", "5"});
+    clock.time = at(2026, 7, 14, 15, 30);
+    clock.ut = at(2026, 7, 14, 13, 30);
+    start_complete();
+    const auto& page = win().observer;
+    EXPECT_TRUE(page.clock_ut.checked);
+    EXPECT_FALSE(page.clock_local.checked);
+    EXPECT_EQ(page.silence_hours.text, "5");
+
+    model->station.clock_localClick();
+    EXPECT_EQ(read_lines("SKYQUILT.INI"),
+              (std::vector<std::string>{"[CLOCK]", "LOCAL", "[SILENCE HOURS]", "5"}));
+    EXPECT_TRUE(page.clock_local.checked);
+    EXPECT_FALSE(page.clock_ut.checked);
+
+    // Typed one key at a time: only whole numbers the field can hold are taken.
+    const std::pair<const char*, const char*> typing[] = {{"1", "1"}, {"12", "12"},   {"12x", "12"},
+                                                          {"", "12"}, {"1000", "12"}, {"0", "0"}};
+    for (const auto& [typed, saved] : typing) {
+        model->station.silence_hoursChange(typed);
+        EXPECT_EQ(read_lines("SKYQUILT.INI").at(3), saved) << "typed \"" << typed << '"';
+    }
+
+    // The hours already counted would shift: the clock stays as it is while live mode runs.
+    model->station.clock_utClick();
+    ASSERT_EQ(read_lines("SKYQUILT.INI").at(1), "UT");
+    write_dated("VESK-202607.dat", {"2026071412,4"});
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    ASSERT_TRUE(win().menu.LiveMode.present);
+    EXPECT_FALSE(page.clock_local.enabled);
+    EXPECT_FALSE(page.clock_ut.enabled);
+    model->station.clock_localClick();
+    EXPECT_EQ(read_lines("SKYQUILT.INI").at(1), "UT");
+    EXPECT_TRUE(page.clock_ut.checked);
+    // Counted by UT: the 12h count went to 12h, written at 13:30 UT.
+    EXPECT_EQ(month_file("072026").at(14, 12), 4);
+}
+
 struct SilenceCase {
     const char* name;
     const char* hours_setting;  // SKYQUILT.INI's [SILENCE HOURS], nullptr: no file

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ inline DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
 class FakeClock : public Clock {
   public:
     DateTime time{2026, 7, 14, 15, 30, 0, 0};
+    std::optional<DateTime> ut;  // a zone of its own when set
     DateTime now() const override { return time; }
+    DateTime now_ut() const override { return ut ? *ut : time; }
 };
 
 class RecordingUi : public Ui {
