@@ -31,12 +31,14 @@ set(CPACK_PACKAGE_VENDOR "Skyquilt VESK Lab")
 set(CPACK_PACKAGE_CONTACT "Skyquilt VESK Lab developers <skyquilt@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "hourly radio meteor counts for the VESK network: monthly files, charts, uploads")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Turns the output of meteor detection programs (HROFFT, MAnalyzer, Meteor MSD Soft, "
-    "Spectrum Lab, Meteor v 8) into the VESK network's monthly table of hourly counts, draws "
-    "it as a colour chart and uploads both. Includes the desktop program, the command-line "
-    "tool and a systemd service for stations that run unattended.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Turns the output of meteor detection programs (HROFFT, MAnalyzer, Meteor MSD Soft, "
+       "Spectrum Lab, Meteor v 8) into the VESK network's monthly table of hourly counts, "
+       "draws it as a colour chart and uploads both. Includes the desktop program, the "
+       "command-line tool and a systemd service for stations that run unattended.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The debugging symbols of a RelWithDebInfo build would triple the package.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-dejavu-extra")
