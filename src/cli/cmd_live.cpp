@@ -14,6 +14,9 @@
 
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
+#include "cli/resume.hpp"
+#include "core/app/live_lock.hpp"
+#include "core/app/program_options.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
 #include "model/model.hpp"
@@ -31,6 +34,7 @@ struct LiveArgs {
     std::vector<std::string> simulate;  // FROM TO
     bool utc = false;
     bool local = false;
+    bool resume = false;
 };
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
@@ -136,9 +140,26 @@ void start_up(model::Model& model) {
     model.timer_fired("timer_go");
 }
 
+void check_arguments(const LiveArgs& args) {
+    if (args.utc && args.local) throw std::runtime_error("--utc and --local exclude each other");
+    if (args.resume && (!args.source.empty() || !args.path.empty()))
+        throw std::runtime_error("--resume takes no SOURCE or PATH: it starts the saved ones");
+    if (!args.resume && (args.source.empty() || args.path.empty()))
+        throw std::runtime_error("live needs SOURCE and PATH, or --resume");
+}
+
+// The month of the clock as the run will read it, for the file a resume follows.
+app::YearMonth clock_month(const model::Clock& clock, const LiveArgs& args,
+                           const std::filesystem::path& workdir) {
+    const bool ut =
+        args.utc ||
+        (!args.local && app::load_program_options(workdir / app::kProgramOptionsFile).clock_ut);
+    const model::DateTime t = ut ? clock.now_ut() : clock.now();
+    return {t.year, t.month};
+}
+
 void run_live(const LiveArgs& args, const CommonOptions& common) {
-    const SourceStart& start = find_start(args.source);
-    const std::filesystem::path path = usable_path(args.path);
+    check_arguments(args);
     std::error_code ec;
     const std::filesystem::path workdir =
         std::filesystem::absolute(common.workdir, ec).lexically_normal();
@@ -150,12 +171,26 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         to = parse_moment(args.simulate.at(1));
         if (*to < *from) throw std::runtime_error("--simulate: TO is before FROM");
     }
-
-    if (!from) block_stop_signals();
-    if (args.utc && args.local) throw std::runtime_error("--utc and --local exclude each other");
     model::ComputerClock computer_clock;
     SimulatedClock simulated_clock(from.value_or(0));
     model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
+
+    std::string source = args.source;
+    std::filesystem::path path;
+    if (args.resume) {
+        const SavedLiveStart saved = saved_live_start(workdir, clock_month(clock, args, workdir));
+        source = saved.source;
+        path = saved.answer;
+    } else {
+        path = usable_path(args.path);
+    }
+    const SourceStart& start = find_start(source);
+    // Refused before anything is written; the model's own lock decides a race between two.
+    if (const auto holder = app::live_lock_holder(workdir))
+        throw std::runtime_error(app::live_refusal_message(*holder) + " (" + workdir.string() +
+                                 ")");
+
+    if (!from) block_stop_signals();
     model::Model* running = nullptr;
     PrintingUi ui([&] {
         const bool ut = running && running->state().program.options.clock_ut;
@@ -180,7 +215,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
 
     start_up(model);
     const bool ut = model.state().program.options.clock_ut;
-    ui.event("start", args.source + " " + path.string() + " clock=" + (ut ? "UT" : "local") +
+    ui.event("start", source + " " + path.string() + " clock=" + (ut ? "UT" : "local") +
                           " version=" + kVersion);
     start.start(model);
     model.answer_open_file(path);
@@ -220,14 +255,15 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
         "count file is refreshed every hour, carried across month ends and reloaded every ten "
         "minutes. Prints one line per event (YYYY-MM-DD hh:mm:ss EVENT DETAILS); stops on "
         "SIGINT or SIGTERM");
-    sub->add_option("SOURCE", args->source, "manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft")
-        ->required();
-    sub->add_option(
-           "PATH", args->path,
-           "The file the Live menu's dialog would be answered with (msd: any .hor file "
-           "of the folder; vesk: the monthly count file to follow; hrofft: one HROFFT picture of "
-           "the current month)")
-        ->required();
+    sub->add_option("SOURCE", args->source,
+                    "manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft (not with --resume)");
+    sub->add_option("PATH", args->path,
+                    "The file the Live menu's dialog would be answered with (msd: any .hor file "
+                    "of the folder; vesk: the monthly count file to follow; hrofft: one HROFFT "
+                    "picture of the current month)");
+    sub->add_flag("--resume", args->resume,
+                  "Start the live source of the working folder's last live start (COLOR.INI and "
+                  "SKYQUILT.INI) without SOURCE and PATH, as a service does after a reboot");
     sub->add_option("--simulate", args->simulate,
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
                     "as fast as the machine allows")

@@ -53,6 +53,7 @@ std::optional<std::filesystem::path> find_picture(const std::string& expected) {
 
 void HrofftLive::HROFFT1Click() {
     handle([&] {
+        if (!model().guard.may_start()) return;
         if (!model().shell.is_process_running("HROFFT100f.exe"))
             inform("Run HROFFT before !\r\n\r\nsee in hrofft subdir");
         model().shell.refresh_os_name();
@@ -78,13 +79,16 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
             });
             return;
         }
-        handle([&] { begin_live(*chosen); });
     }
+    // A cancelled dialog still starts the timer, on the pictures named before.
+    if (!model().guard.take()) return;
+    if (chosen) handle([&] { begin_live(*chosen); });
     handle([&] {
         model().chart.save_jpg_ftpClick();
         window().processbar.position = 0;
         model().shell.show_page(Page::skyquilt);
         window().timers.Timer_live_hrofft.enabled = true;
+        if (chosen) model().guard.started(*chosen);
     });
 }
 
@@ -136,6 +140,7 @@ void HrofftLive::Timer_live_hrofftTimer() {
         const std::string expected = window().hrofft.Edit_f.text;
         if (const auto picture = find_picture(expected)) {
             ui().event("picture", picture->filename().string());
+            model().guard.picture(picture->filename().string());
             model().live.note_data_now();
             process_picture(*picture);
         }
@@ -207,6 +212,7 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     } catch (const hrofft::MonthRunError& e) {
         // A day file that cannot be written (a full or read-only disk): nothing is written from
         // it; reported once, and the next picture tries again.
+        model().guard.refreshed(false, e.what());
         model().live.report_once(e.what());
         return false;
     }
@@ -214,6 +220,7 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
         if (state.reported.insert(problem).second) report_error(problem);
     window().hrofft.Image2 = Picture{{}, result.strip_ticks, {}};
     ui().event("write", written.monthly_file.string());
+    model().guard.refreshed(true, "wrote " + written.monthly_file.string());
     // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1 = Picture{
         result.last_picture.empty() ? working_path("no_file.png") : result.last_picture, {}, {}};
@@ -254,6 +261,7 @@ void HrofftLive::last_picture_of_month() {
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
     ui().event("picture", picture->filename().string());
+    model().guard.picture(picture->filename().string());
     if (!analyse_picture_month(*picture)) return;
     window().hrofft.Image1 = Picture{*picture, {}, {}};
     show_today();

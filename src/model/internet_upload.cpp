@@ -140,6 +140,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
         }
         page.ftp_file.text = "Files uploaded on vesk server : " + names;
         emit_event("upload done" + listed);
+        model().guard.uploaded(true, names);
         // The first upload since start-up or the last live start.
         if (p.transfers_done <= 1) model().station.observerpExit();
     } else {
@@ -147,6 +148,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
         page.ftp_file.text = "Upload aborted : " + result.reason;
         report_error("Upload aborted: " + result.reason);
         emit_event("upload aborted " + result.reason);
+        model().guard.uploaded(false, result.reason);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
     page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);

@@ -86,6 +86,7 @@ void LiveSources::Meteorv801Click() { start(TextSource::MeteorV8); }
 
 void LiveSources::start(TextSource source) {
     handle([&] {
+        if (!model().guard.may_start()) return;
         model().shell.refresh_os_name();
         read_clock();
         name_month_files();
@@ -100,7 +101,7 @@ void LiveSources::start(TextSource source) {
 
 void LiveSources::start_chosen(TextSource source,
                                const std::optional<std::filesystem::path>& chosen) {
-    if (chosen) handle([&] { begin_live(source, *chosen); });
+    if (chosen && model().guard.take()) handle([&] { begin_live(source, *chosen); });
     handle([&] {
         window().processbar.position = 0;
         model().shell.show_page(Page::skyquilt);
@@ -151,6 +152,8 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     note_counts();
     if (source == TextSource::MAnalyzer) program().month_in_process = now.month;
     window().timers.*(s.timer) = Timer{(window().timers.*(s.timer)).interval_ms, true};
+    model().guard.refreshed(true, "wrote " + monthly_file_path().string());
+    model().guard.started(chosen);
 }
 
 // ---- Ticks ----------------------------------------------------------------------------
@@ -246,6 +249,7 @@ void LiveSources::hourly_refresh(TextSource source) {
     try {
         counts = import_month(source, month, now.day);
     } catch (const std::exception& e) {
+        model().guard.refreshed(false, e.what());
         report_once(e.what());
         return;
     }
@@ -255,8 +259,14 @@ void LiveSources::hourly_refresh(TextSource source) {
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     program().matrix = counts;
-    model().month.vesk_factoryClick();
     const auto file = working_path("vesk") / program().monthly_file_name;
+    try {
+        model().month.vesk_factoryClick();
+    } catch (const std::exception& e) {
+        model().guard.refreshed(false, e.what());
+        throw;
+    }
+    model().guard.refreshed(true, "wrote " + file.string());
     if (now.month == program().month_in_process) {
         model().month.procopenveskfile(file);
     } else {

@@ -21,6 +21,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       live(*this),
       rollover(*this),
       hrofft(*this),
+      guard(*this),
       ports_(ports),
       options_(std::move(options)) {
     state_.program.start_folder = std::move(start_folder);

@@ -35,6 +35,7 @@
 #include "model/hrofft_live.hpp"
 #include "model/internet_page.hpp"
 #include "model/links.hpp"
+#include "model/live_guard.hpp"
 #include "model/live_sources.hpp"
 #include "model/month_data.hpp"
 #include "model/ports.hpp"
@@ -86,6 +87,7 @@ class Model {
     LiveSources live;
     Rollover rollover;
     HrofftLive hrofft;
+    LiveGuard guard;
 
     // A timer of state().window.timers fired; `name` is its object name ("timer_go", ...).
     // Ticks of a stopped timer, and timers without a handler yet, are ignored.

@@ -75,6 +75,7 @@ void Shell::FormClose() {
         save_settings();
         save_observer();
     });
+    model().guard.release();
 }
 
 void Shell::FormDestroy() { FormClose(); }

@@ -22,6 +22,7 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
         if (chosen) {
             const std::filesystem::path file = *chosen;
             model().live.stop_live_timers();
+            model().guard.forget_start();
             auto& settings = program().settings;
             settings.live_source = "VESK FILE";
             settings.source_folder = file.parent_path().string();
@@ -63,6 +64,7 @@ bool VeskFile::selectors_show_current_month() {
 
 void VeskFile::AllVESKfiles1Click() {
     handle([&] {
+        if (!model().guard.may_start()) return;
         model().shell.refresh_os_name();
         OpenFileRequest request{OpenDialog::dialogopen, "VESK files (*.TXT)", "*.TXT",
                                 program().settings.source_folder};
@@ -71,7 +73,7 @@ void VeskFile::AllVESKfiles1Click() {
 }
 
 void VeskFile::follow_chosen(const std::optional<std::filesystem::path>& chosen) {
-    if (chosen) handle([&] { begin_following(*chosen); });
+    if (chosen && model().guard.take()) handle([&] { begin_following(*chosen); });
     handle([&] {
         window().processbar.position = 0;
         model().shell.show_page(Page::skyquilt);
@@ -108,8 +110,14 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     program().live.last_data_ms.reset();
     program().live.silent = false;
     live.note_counts();
-    // A file of an earlier month is shown, but not followed.
-    if (current) window().timers.timer_update_vesk_live.enabled = true;
+    // A file of an earlier month is shown, but not followed: no live mode holds the folder.
+    if (!current) {
+        model().guard.release();
+        return;
+    }
+    window().timers.timer_update_vesk_live.enabled = true;
+    model().guard.refreshed(true, "reloaded " + file.string());
+    model().guard.started(file);
 }
 
 void VeskFile::timer_update_vesk_liveTimer() {
@@ -140,12 +148,18 @@ void VeskFile::timer_update_vesk_liveTimer() {
         state.followed_path = live.monthly_file_path();
         state.reload_minute = this_minute;
         state.reload_stamp = stamp_of(state.followed_path);
-        if (program().date.now.month == program().month_in_process) {
-            model().month.procopenveskfile(state.followed_path);
-        } else {
-            model().rollover.changment_moisClick();
-            program().month_in_process = program().date.now.month;
+        try {
+            if (program().date.now.month == program().month_in_process) {
+                model().month.procopenveskfile(state.followed_path);
+            } else {
+                model().rollover.changment_moisClick();
+                program().month_in_process = program().date.now.month;
+            }
+        } catch (const std::exception& e) {
+            model().guard.refreshed(false, e.what());
+            throw;
         }
+        model().guard.refreshed(true, "reloaded " + state.followed_path.string());
         window().chart.veskname.text = program().monthly_file_name;
     });
 }

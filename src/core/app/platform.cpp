@@ -102,6 +102,15 @@ std::vector<ProcessEntry> running_processes() {
     return list;
 }
 
+std::string program_name() {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    if (n == 0) return "skyquilt";
+    const std::string path = narrow(buffer);
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 #else
 
 namespace {
@@ -142,6 +151,12 @@ std::vector<ProcessEntry> running_processes() {
             list.push_back({base_name(argv0), argv0});
     }
     return list;
+}
+
+std::string program_name() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? "skyquilt" : exe.filename().string();
 }
 
 #endif

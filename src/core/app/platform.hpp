@@ -35,6 +35,8 @@ std::string windows_name(unsigned major, unsigned minor);
 std::string os_name();
 // The processes of this computer: /proc on Linux, the process snapshot on Windows.
 std::vector<ProcessEntry> running_processes();
+// The file name of this process's executable ("skyquilt-cli").
+std::string program_name();
 // True when a listed process's executable file name, or else its full path, equals
 // `executable` without regard to letter case.
 bool process_listed(const std::vector<ProcessEntry>& list, std::string_view executable);

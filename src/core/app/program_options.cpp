@@ -22,6 +22,8 @@ ProgramOptions load_program_options(const std::filesystem::path& file) {
         const std::string value = text::upper(text::trim(lines[i + 1]));
         if (key == "[CLOCK]") {
             options.clock_ut = value == "UT";
+        } else if (key == "[LIVE FILE]") {
+            options.live_file = lines[i + 1];  // a path: as written, letter case kept
         } else if (key == "[SILENCE HOURS]") {
             const int hours = text::lenient_int(value);
             options.silence_hours = hours < 0 ? 0 : hours;
@@ -32,8 +34,9 @@ ProgramOptions load_program_options(const std::filesystem::path& file) {
 
 void save_program_options(const std::filesystem::path& file, const ProgramOptions& options) {
     text::write_file_atomic(
-        file, text::join_crlf({"[CLOCK]", options.clock_ut ? "UT" : "LOCAL", "[SILENCE HOURS]",
-                               std::to_string(options.silence_hours)}));
+        file,
+        text::join_crlf({"[CLOCK]", options.clock_ut ? "UT" : "LOCAL", "[SILENCE HOURS]",
+                         std::to_string(options.silence_hours), "[LIVE FILE]", options.live_file}));
 }
 
 }  // namespace skyquilt::app

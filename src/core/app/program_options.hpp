@@ -3,12 +3,17 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace skyquilt::app {
 
 struct ProgramOptions {
     bool clock_ut = false;  // every clock reading in UT instead of the computer's local time
     int silence_hours = 3;  // hours without data before the silence warning; 0: never
+    // The file answered to the last live start's dialog (the followed file, the MAnalyzer
+    // file, an HROFFT picture, a file of the source's folder), so that live mode can resume
+    // without a dialog; empty when no live mode is to resume.
+    std::string live_file;
     bool operator==(const ProgramOptions&) const = default;
 };
 

@@ -1,0 +1,113 @@
+// Finding the live start saved in a working folder.
+#include "cli/resume.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/app/observer.hpp"
+#include "core/app/program_options.hpp"
+#include "core/app/settings.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/hrofft/picture_name.hpp"
+#include "core/sources/month_in_path.hpp"
+#include "core/text/trim.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+bool is_dir(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
+}
+
+bool file_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+std::runtime_error nothing_to_resume(const std::filesystem::path& workdir, const std::string& why) {
+    return std::runtime_error("No live mode to resume in " + workdir.string() + ": " + why +
+                              ". Start it once with `skyquilt-cli live SOURCE PATH --workdir " +
+                              workdir.string() + "` or from the window's Live menu");
+}
+
+// An HROFFT picture name: the prefix, a ten-digit stamp and ".png" in any letter case.
+bool is_picture_of(const std::string& name, const std::string& prefix_name) {
+    if (name.size() != prefix_name.size() + 14 || name.compare(0, prefix_name.size(), prefix_name))
+        return false;
+    const std::string stamp = name.substr(prefix_name.size(), 10);
+    const std::string ext = text::upper(name.substr(prefix_name.size() + 10));
+    return ext == ".PNG" &&
+           std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// The newest picture beside `saved` with its name prefix; `saved` when there is none.
+std::filesystem::path newest_picture(const std::filesystem::path& saved) {
+    const std::string prefix_name =
+        std::filesystem::path(hrofft::name_prefix(saved.string())).filename().string();
+    std::filesystem::path newest;
+    std::string newest_stamp;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(saved.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!is_picture_of(name, prefix_name)) continue;
+        const std::string stamp = name.substr(prefix_name.size(), 10);
+        if (stamp > newest_stamp) {
+            newest_stamp = stamp;
+            newest = entry.path();
+        }
+    }
+    return newest.empty() ? saved : newest;
+}
+
+}  // namespace
+
+std::string cli_source_name(const std::string& live_source) {
+    const std::string s = text::upper(text::trim(live_source));
+    if (s == "MANALYZER") return "manalyzer";
+    if (s == "MSD") return "msd";
+    if (s == "SPECTRUM LAB") return "spectrumlab";
+    if (s == "METEOR V 8") return "meteorv8";
+    if (s == "VESK FILE") return "vesk";
+    if (s == "HROFFT") return "hrofft";
+    return "";
+}
+
+SavedLiveStart saved_live_start(const std::filesystem::path& workdir, app::YearMonth today) {
+    const auto color_ini = workdir / "COLOR.INI";
+    if (!file_exists(color_ini)) throw nothing_to_resume(workdir, "it has no COLOR.INI");
+    // Reading a settings file that exists writes nothing.
+    const app::Settings settings = app::load_settings(color_ini, app::Settings{});
+    // The working folder COLOR.INI names, as the program's start-up takes it.
+    const std::filesystem::path folder =
+        is_dir(settings.working_folder) ? std::filesystem::path(settings.working_folder) : workdir;
+    const std::string source = cli_source_name(settings.live_source);
+    if (source.empty()) throw nothing_to_resume(workdir, "COLOR.INI names no live source");
+    const app::ProgramOptions options =
+        app::load_program_options(folder / app::kProgramOptionsFile);
+    if (options.live_file.empty())
+        throw nothing_to_resume(
+            workdir, std::string(app::kProgramOptionsFile) + " keeps no file of a live start");
+
+    SavedLiveStart start{source, options.live_file, options.live_file};
+    if (source == "hrofft") start.answer = newest_picture(start.saved);
+    if (source == "vesk") {
+        const auto found = sources::find_month_year(start.saved.string());
+        const bool this_month =
+            found && found->month == today.month_text() && found->year == today.year_text();
+        if (!this_month) {
+            const auto observer_file = folder / "OBSERVER.INI";
+            const std::string stem = file_exists(observer_file)
+                                         ? app::load_observer(observer_file).name_for_files
+                                         : std::string("Name");
+            start.answer = folder / "vesk" /
+                           data::monthly_file_name(stem, today.month_text(), today.year_text());
+        }
+    }
+    return start;
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,52 @@
+// The live process's marks on its working folder: the live lock (one live cycle per folder),
+// the live file that lets live mode resume without a dialog, and the live status file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/app/live_lock.hpp"
+#include "core/text/key_values.hpp"
+#include "model/subsystem.hpp"
+
+namespace skyquilt::model {
+
+class LiveGuard : public Subsystem {
+  public:
+    explicit LiveGuard(Model& model) : Subsystem(model) {}
+
+    // Before a live start's dialog: false, with the refusal reported, when another process
+    // runs live mode on the working folder.
+    bool may_start();
+    // At a live start, before anything changes: takes the live lock (kept while already
+    // held); false, with the refusal reported, when another process holds it.
+    bool take();
+    bool held() const { return static_cast<bool>(lock_); }
+    // Live mode ends (the window closes, the command-line run stops, a file is opened for
+    // viewing): the status says so and the lock goes.
+    void release();
+
+    // Live mode started on `chosen`: SKYQUILT.INI keeps it for a resume (COLOR.INI already
+    // keeps the source and its folder), and a fresh status is written.
+    void started(const std::filesystem::path& chosen);
+    // Opening a file for viewing ends live mode: nothing is left to resume.
+    void forget_start();
+
+    // The live events the status file keeps; each rewrites it while the lock is held.
+    void refreshed(bool ok, const std::string& detail);
+    void picture(const std::string& name);
+    void uploaded(bool done, const std::string& detail);
+
+  private:
+    void set(const std::string& key, const std::string& value);
+    void write_status();
+    std::string stamp();
+    void save_live_file(const std::string& file);
+
+    std::unique_ptr<app::LiveLock> lock_;
+    text::KeyValues status_;
+    bool status_problem_reported_ = false;
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,369 @@
+// A station left alone: the service unit's command resumes the saved live source, one live
+// mode per working folder (the second refused, a killed one taken over, SIGTERM a clean stop),
+// and `status` after a run.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "cli/run_cli.hpp"
+#include "core/app/settings.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/text/line_file.hpp"
+#include "core/upload/upload_settings.hpp"
+#include "support/station.hpp"
+#include "support/temp_dir.hpp"
+
+namespace skyquilt::testing {
+namespace {
+
+const std::filesystem::path kPackaging = std::filesystem::path(SKYQUILT_SOURCE_DIR) / "packaging";
+
+// Meteor MSD Soft's file of 31 December 2026: hour h counts 10 + h, hour 3 counts nothing.
+std::filesystem::path write_msd_day(const std::filesystem::path& work) {
+    std::string day;
+    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(h == 3 ? 0 : 10 + h) + "\r\n";
+    write_bytes(work / "msd" / "31-12-26.hor", day);
+    return work / "msd" / "31-12-26.hor";
+}
+
+std::string line_of(const std::string& out, const std::string& label) {
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(label + ":", 0) == 0) {
+            const auto value = line.find_first_not_of(' ', label.size() + 1);
+            return value == std::string::npos ? "" : line.substr(value);
+        }
+    return "(no " + label + " line)";
+}
+
+// KEY=VALUE lines of a systemd environment file; comments and blank lines skipped.
+std::map<std::string, std::string> read_environment_file(const std::filesystem::path& file) {
+    std::map<std::string, std::string> values;
+    for (const std::string& line : text::read_lines(file)) {
+        const auto eq = line.find('=');
+        if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+            value = value.substr(1, value.size() - 2);
+        values[line.substr(0, eq)] = value;
+    }
+    return values;
+}
+
+// The unit's ExecStart words with ${VAR} replaced from `env`; the first word is the program.
+std::vector<std::string> exec_start(const std::filesystem::path& unit,
+                                    const std::map<std::string, std::string>& env) {
+    for (const std::string& line : text::read_lines(unit)) {
+        if (line.rfind("ExecStart=", 0) != 0) continue;
+        std::istringstream words(line.substr(10));
+        std::vector<std::string> out;
+        for (std::string w; words >> w;) {
+            for (auto at = w.find("${"); at != std::string::npos; at = w.find("${")) {
+                const auto end = w.find('}', at);
+                const std::string name = w.substr(at + 2, end - at - 2);
+                EXPECT_TRUE(env.count(name)) << name << " is not set by the environment file";
+                w.replace(at, end - at + 1, env.count(name) ? env.at(name) : "");
+            }
+            out.push_back(w);
+        }
+        return out;
+    }
+    ADD_FAILURE() << "no ExecStart line in " << unit;
+    return {};
+}
+
+TEST(Service, the_units_command_resumes_the_saved_live_source) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    const auto hor = write_msd_day(work);
+    const auto first = run_cli({"live", "msd", hor.string(), "--workdir", work.string(),
+                                "--simulate", "2026-12-31T01:00", "2026-12-31T01:30"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+
+    // The packaged environment file, with this test's station as its working folder.
+    auto env = read_environment_file(kPackaging / "skyquilt-live.default");
+    ASSERT_TRUE(env.count("SKYQUILT_WORKDIR"));
+    env["SKYQUILT_WORKDIR"] = work.string();
+    std::vector<std::string> command = exec_start(kPackaging / "skyquilt-live.service", env);
+    ASSERT_FALSE(command.empty());
+    ASSERT_EQ(std::filesystem::path(command[0]).filename(), "skyquilt-cli") << command[0];
+    command.erase(command.begin());
+    command.insert(command.end(), {"--simulate", "2026-12-31T05:00", "2026-12-31T06:10"});
+    const auto resumed = run_cli(command);
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("2026-12-31 05:00:00 start msd " + hor.string()), std::string::npos)
+        << resumed.out;
+    EXPECT_NE(resumed.out.find("2026-12-31 06:10:00 stop"), std::string::npos) << resumed.out;
+    data::MonthMatrix m;
+    m.clear();
+    data::read_monthly_file(work / "vesk" / "Dupont_122026vesk.TXT", m);
+    EXPECT_EQ(m.at(31, 23), 33);  // the source's whole day, read again by the resumed run
+}
+
+struct NoResume {
+    const char* name;
+    std::function<void(const std::filesystem::path& work)> prepare;
+    std::vector<std::string> args;  // after "live"
+    const char* error;
+};
+
+void PrintTo(const NoResume& c, std::ostream* os) { *os << c.name; }
+
+class ServiceNoResume : public ::testing::TestWithParam<NoResume> {};
+
+TEST_P(ServiceNoResume, is_a_clear_error_that_writes_nothing) {
+    TempDir dir;
+    write_complete_station(dir.path());
+    GetParam().prepare(dir.path());
+    std::vector<std::string> args = {"live"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    args.insert(args.end(), {"--workdir", dir.path().string()});
+    const auto run = run_cli(args);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(GetParam().error), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    for (const char* sub : {"data", "img", "vesk"})
+        EXPECT_FALSE(std::filesystem::exists(dir / sub));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceNoResume,
+    ::testing::Values(
+        NoResume{"first_start", [](const auto&) {}, {"--resume"}, "it has no COLOR.INI"},
+        NoResume{"no_source_chosen",
+                 [](const auto& work) {
+                     app::write_default_settings(work / "COLOR.INI", work.string(), work.string(),
+                                                 "Linux");
+                 },
+                 {"--resume"},
+                 "COLOR.INI names no live source"},
+        // A file opened for viewing leaves "VESK FILE" in COLOR.INI but nothing to resume.
+        NoResume{"source_without_its_file",
+                 [](const auto& work) {
+                     app::Settings s;
+                     s.working_folder = s.source_folder = work.string();
+                     s.live_source = "VESK FILE";
+                     app::save_settings(work / "COLOR.INI", s);
+                 },
+                 {"--resume"},
+                 "SKYQUILT.INI keeps no file of a live start"},
+        NoResume{"resume_with_a_source",
+                 [](const auto&) {},
+                 {"--resume", "msd", "x.hor"},
+                 "--resume takes no SOURCE or PATH"},
+        NoResume{"neither", [](const auto&) {}, {}, "live needs SOURCE and PATH, or --resume"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// skyquilt-cli running on the computer's clock in the background, its output in a file.
+class Background {
+  public:
+    Background(const std::vector<std::string>& args, const std::filesystem::path& out) : out_(out) {
+        std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
+        storage.insert(storage.end(), args.begin(), args.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv;
+            for (auto& a : storage) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            ::alarm(120);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+    }
+    ~Background() {
+        if (pid_ > 0) signal_and_wait(SIGKILL);
+    }
+    pid_t pid() const { return pid_; }
+    // Waits (at most 30 s) until the output holds `text`.
+    bool wait_for(const std::string& text) const {
+        for (int i = 0; i < 600; ++i) {
+            if (read_bytes(out_).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Sends `sig` and returns the exit code (128 + the signal when one ended it).
+    int signal_and_wait(int sig) {
+        ::kill(pid_, sig);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string output() const { return read_bytes(out_); }
+
+  private:
+    std::filesystem::path out_;
+    pid_t pid_ = -1;
+};
+
+TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_taken_over) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    const auto hor = write_msd_day(work);
+    const std::vector<std::string> resume = {"live", "--resume", "--workdir", work.string()};
+    ASSERT_EQ(run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
+                       "2026-12-31T01:00", "2026-12-31T01:05"})
+                  .exit_code,
+              0);
+
+    Background first(resume, dir / "first.out");
+    // The start is written once the live lock is held.
+    ASSERT_TRUE(first.wait_for(" write ")) << first.output();
+    const std::string named = "skyquilt-cli, process " + std::to_string(first.pid());
+    std::vector<std::string> second = resume;
+    second.insert(second.end(), {"--simulate", "2026-12-31T05:00", "2026-12-31T06:00"});
+    const auto refused = run_cli(second);
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_NE(refused.err.find("Live mode already runs in this working folder: " + named),
+              std::string::npos)
+        << refused.err;
+    // Viewing and status stay allowed.
+    const auto status = run_cli({"status", "--workdir", work.string()});
+    EXPECT_EQ(status.exit_code, 0) << status.err;
+    EXPECT_EQ(line_of(status.out, "Live mode"), "running (" + named + ")") << status.out;
+
+    EXPECT_EQ(first.signal_and_wait(SIGTERM), 0) << first.output();
+    EXPECT_NE(first.output().find(" stop"), std::string::npos) << first.output();
+    const auto stopped = run_cli({"status", "--workdir", work.string()});
+    EXPECT_EQ(line_of(stopped.out, "Live mode").rfind("not running (stopped ", 0), 0u)
+        << stopped.out;
+
+    // A live mode killed outright leaves its lock file; the next start takes it over.
+    Background killed(resume, dir / "killed.out");
+    ASSERT_TRUE(killed.wait_for(" write ")) << killed.output();
+    const pid_t killed_pid = killed.pid();
+    killed.signal_and_wait(SIGKILL);
+    const auto after_kill = run_cli({"status", "--workdir", work.string()});
+    EXPECT_NE(line_of(after_kill.out, "Live mode").find("ended without stopping"),
+              std::string::npos)
+        << after_kill.out;
+    EXPECT_NE(line_of(after_kill.out, "Live mode").find(std::to_string(killed_pid)),
+              std::string::npos)
+        << after_kill.out;
+    const auto taken_over = run_cli(second);
+    EXPECT_EQ(taken_over.exit_code, 0) << taken_over.err;
+}
+
+// A port on 127.0.0.1 where nothing listens: connections to it are refused at once.
+int closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    const auto hor = write_msd_day(work);
+    app::Settings settings;
+    settings.working_folder = work.string();
+    settings.source_folder = (work / "msd").string();
+    settings.connection = app::Connection::Dsl;
+    settings.period = app::Period::TenMinutes;
+    app::save_settings(work / "COLOR.INI", settings);
+    upload::UploadSettings server;
+    server.server = "127.0.0.1";
+    server.port = closed_port();
+    server.connect_timeout_s = 5;
+    upload::save_upload_settings(work / "UPLOAD.INI", server);
+
+    const auto run = run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
+                              "2026-12-31T20:50", "2026-12-31T21:20"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto status = run_cli({"status", "--workdir", work.string(), "--at", "2026-12-31T21:20"});
+    ASSERT_EQ(status.exit_code, 0) << status.err;
+    const std::string& out = status.out;
+    EXPECT_EQ(line_of(out, "Live source"), "MSD, " + hor.string()) << out;
+    EXPECT_EQ(line_of(out, "Live mode"), "not running (stopped 2026-12-31 21:20:00)") << out;
+    EXPECT_EQ(line_of(out, "Last refresh"),
+              "2026-12-31 21:00:00, ok: wrote " + (work / "vesk/Dupont_122026vesk.TXT").string())
+        << out;
+    EXPECT_EQ(line_of(out, "Last picture"), "none since the live start") << out;
+    EXPECT_EQ(line_of(out, "Last upload").rfind("2026-12-31 21:15:00, aborted: ", 0), 0u) << out;
+    // 10 + h for the 23 hours other than hour 3: 23 * 10 + (0 + ... + 23) - 3.
+    EXPECT_EQ(line_of(out, "Month 12/2026"),
+              "503 meteors, 1 days with data (Dupont_122026vesk.TXT)")
+        << out;
+    EXPECT_EQ(line_of(out, "Today (31)").substr(0, 26), "0h:10 1h:11 2h:12 3h:0 4h:") << out;
+    EXPECT_EQ(line_of(out, "Without data"), "1 of the 21 finished hours today") << out;
+
+    // A damaged status file is unknown, not a failure.
+    write_bytes(work / "live-status.txt", std::string("\0\x89garbage", 9));
+    const auto damaged = run_cli({"status", "--workdir", work.string()});
+    EXPECT_EQ(damaged.exit_code, 0) << damaged.err;
+    EXPECT_EQ(line_of(damaged.out, "Last refresh").rfind("unknown", 0), 0u) << damaged.out;
+}
+
+// Whether `text` holds `word` not followed by more of a name ("--at" is not in "--atx").
+bool names_word(const std::string& text, const std::string& word) {
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const std::size_t end = at + word.size();
+        if (end == text.size() ||
+            !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            return true;
+    }
+    return false;
+}
+
+// Every option and subcommand the tool's help lists is in its manual page.
+TEST(ManPage, names_every_subcommand_and_option_of_the_help) {
+    std::string man = read_bytes(kPackaging / "skyquilt-cli.1");
+    for (auto at = man.find("\\-"); at != std::string::npos; at = man.find("\\-", at))
+        man.replace(at, 2, "-");
+    const std::vector<std::vector<std::string>> helps = {{"--help"},
+                                                         {"import", "--help"},
+                                                         {"show", "--help"},
+                                                         {"render", "--help"},
+                                                         {"hrofft", "--help"},
+                                                         {"hrofft", "analyse", "--help"},
+                                                         {"hrofft", "month", "--help"},
+                                                         {"live", "--help"},
+                                                         {"upload", "--help"},
+                                                         {"status", "--help"}};
+    for (const auto& args : helps) {
+        const auto help = run_cli(args);
+        ASSERT_EQ(help.exit_code, 0) << help.err;
+        // Subcommands of `hrofft` have their sections as "hrofft analyse".
+        const std::string section = ".SS " + (args.size() > 1 ? args[0] + " " : std::string());
+        std::istringstream in(help.out);
+        bool subcommands = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line == "Subcommands:") subcommands = true;
+            std::string first;
+            std::istringstream(line) >> first;
+            if (first.rfind("-", 0) == 0) {
+                std::istringstream names(first);
+                for (std::string name; std::getline(names, name, ',');) {
+                    if (name.rfind("--", 0) != 0) continue;
+                    EXPECT_TRUE(names_word(man, name)) << name << " of " << args[0];
+                }
+            } else if (subcommands && line.rfind("  ", 0) == 0) {
+                EXPECT_TRUE(names_word(man, section + first)) << section + first;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace skyquilt::testing
