@@ -32,6 +32,7 @@ struct LiveArgs {
     std::string source;
     std::string path;
     std::vector<std::string> simulate;  // FROM TO
+    std::vector<std::string> jumps;     // AT BY, AT BY, ...
     bool utc = false;
     bool local = false;
     bool resume = false;
@@ -89,6 +90,26 @@ std::int64_t parse_moment(const std::string& text) {
     t.hour = static_cast<std::uint16_t>(h);
     t.minute = static_cast<std::uint16_t>(mi);
     return model::instant_of_local(t);
+}
+
+// The clock jumps of a simulated run: pairs of a local time and a signed number of minutes.
+std::vector<ClockJump> parse_jumps(const std::vector<std::string>& texts) {
+    std::vector<ClockJump> jumps;
+    for (std::size_t i = 0; i + 1 < texts.size(); i += 2) {
+        const std::string& by = texts[i + 1];
+        std::size_t used = 0;
+        long minutes = 0;
+        try {
+            minutes = std::stol(by, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != by.size())
+            throw std::runtime_error("--simulate-jump takes a number of minutes, not \"" + by +
+                                     "\"");
+        jumps.push_back({parse_moment(texts[i]), std::int64_t{minutes} * 60000});
+    }
+    return jumps;
 }
 
 // The start operation of a source, and the timer that runs once it started.
@@ -171,6 +192,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         to = parse_moment(args.simulate.at(1));
         if (*to < *from) throw std::runtime_error("--simulate: TO is before FROM");
     }
+    if (!args.jumps.empty() && !from) throw std::runtime_error("--simulate-jump needs --simulate");
+    const std::vector<ClockJump> jumps = parse_jumps(args.jumps);
     model::ComputerClock computer_clock;
     SimulatedClock simulated_clock(from.value_or(0));
     model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
@@ -225,9 +248,12 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     }
     if (from) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
-        run_simulated(model, simulated_clock, *to, [&] {
-            if (uploader.busy()) uploader.finish(model.internet);
-        });
+        run_simulated(
+            model, simulated_clock, *to,
+            [&] {
+                if (uploader.busy()) uploader.finish(model.internet);
+            },
+            jumps);
     } else {
         run_real_time(model, wake_fd, [&] {
             std::uint64_t count = 0;
@@ -268,6 +294,12 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
                     "as fast as the machine allows")
         ->expected(2);
+    sub->add_option("--simulate-jump", args->jumps,
+                    "With --simulate: at the simulated local time AT (YYYY-MM-DDThh:mm), set the "
+                    "clock's reading forward or back by BY minutes (-60, 1440), as a time sync "
+                    "does; the timers keep their rhythm. May be given more than once")
+        ->expected(2)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     sub->add_flag("--utc", args->utc,
                   "Read the clock in UT for this run (the hour a count goes to, file names, the "
                   "month end, the upload schedule), whatever SKYQUILT.INI says; not saved");

@@ -6,6 +6,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -14,17 +15,22 @@
 
 namespace skyquilt::cli {
 
-model::DateTime SimulatedClock::now() const { return model::local_time_of(ms_); }
+model::DateTime SimulatedClock::now() const { return model::local_time_of(ms_ + offset_ms_); }
 
-model::DateTime SimulatedClock::now_ut() const { return model::ut_of(ms_); }
+model::DateTime SimulatedClock::now_ut() const { return model::ut_of(ms_ + offset_ms_); }
 
 void run_simulated(model::Model& model, SimulatedClock& clock, std::int64_t to_ms,
-                   const std::function<void()>& after_tick) {
+                   const std::function<void()>& after_tick, std::vector<ClockJump> jumps) {
+    std::sort(jumps.begin(), jumps.end(),
+              [](const ClockJump& a, const ClockJump& b) { return a.at_ms < b.at_ms; });
+    auto next_jump = jumps.begin();
     model::Scheduler scheduler(model);
     scheduler.sync(clock.ms());
     for (;;) {
         const auto due = scheduler.next_due();
         if (!due || *due > to_ms) break;
+        for (; next_jump != jumps.end() && next_jump->at_ms <= *due; ++next_jump)
+            clock.jump(next_jump->by_ms);
         clock.set(*due);
         scheduler.fire_due(*due);
         if (after_tick) after_tick();

@@ -4,13 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "model/model.hpp"
 
 namespace skyquilt::cli {
 
 // A clock that reads what it was last set to: an instant (milliseconds since 1970-01-01
-// 00:00 UT), shown as local time by the computer's time-zone rules, or as UT.
+// 00:00 UT), shown as local time by the computer's time-zone rules, or as UT. The timers run
+// on the instant; the reading can be set off from it, as a computer's clock set by hand or by
+// a time sync jumps while its timers keep their rhythm.
 class SimulatedClock : public model::Clock {
   public:
     explicit SimulatedClock(std::int64_t ms) : ms_(ms) {}
@@ -18,15 +21,24 @@ class SimulatedClock : public model::Clock {
     model::DateTime now_ut() const override;
     std::int64_t ms() const { return ms_; }
     void set(std::int64_t ms) { ms_ = ms; }
+    void jump(std::int64_t by_ms) { offset_ms_ += by_ms; }
 
   private:
     std::int64_t ms_;
+    std::int64_t offset_ms_ = 0;
 };
 
-// Fires the model's timers on the simulated clock, in order of due time, until `to_ms`.
-// `after_tick` runs after every tick (the upload wait of a simulated run).
+// A jump of the simulated clock's reading: at the instant `at_ms`, by `by_ms`.
+struct ClockJump {
+    std::int64_t at_ms = 0;
+    std::int64_t by_ms = 0;
+};
+
+// Fires the model's timers on the simulated clock, in order of due time, until `to_ms`,
+// jumping the clock's reading as `jumps` say. `after_tick` runs after every tick (the upload
+// wait of a simulated run).
 void run_simulated(model::Model& model, SimulatedClock& clock, std::int64_t to_ms,
-                   const std::function<void()>& after_tick = {});
+                   const std::function<void()>& after_tick = {}, std::vector<ClockJump> jumps = {});
 
 // Fires the model's timers on the computer's clock until SIGINT or SIGTERM arrives.
 // `wake_fd`, when not -1, is a descriptor whose readability wakes the loop to run `on_wake`

@@ -117,6 +117,7 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
     model().shell.show_page(Page::HROFFT_tab);
+    finish_recorded_month(chosen);
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
     show_today();
@@ -227,7 +228,16 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
     program().live.source_problem.clear();
+    model().live.record({"HROFFT", stamp.year, stamp.month, 0, picture.string()});
     return true;
+}
+
+void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
+    const auto r = model().live.recorded();
+    if (!r || r->source != "HROFFT" || r->picture.empty()) return;
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(chosen.string());
+    if (!is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
+    analyse_picture_month(r->picture);
 }
 
 void HrofftLive::process_picture(const std::filesystem::path& picture) {

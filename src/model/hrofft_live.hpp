@@ -34,6 +34,9 @@ class HrofftLive : public Subsystem {
     // The month run over the picture's month and its level files; false when a day file
     // could not be written (reported).
     bool analyse_picture_month(const std::filesystem::path& picture);
+    // At a start: the month before the chosen picture's, when the live record names it, is
+    // analysed once more, for the pictures the stopped run did not see.
+    void finish_recorded_month(const std::filesystem::path& chosen);
     void process_picture(const std::filesystem::path& picture);
     void show_today();
 };

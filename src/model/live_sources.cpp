@@ -129,8 +129,10 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     const sources::YearMonth month{now.year, now.month};
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
+    finish_recorded(source, month, now.day);
     // Imported aside: a failed import leaves the month's file as it was.
     data::MonthMatrix counts = import_month(source, month, now.day);
+    record_import(source, month, now.day);
     program().matrix = counts;
     live.imported_month = month_key(month);
     live.imported_day = now.day;
@@ -237,8 +239,15 @@ void LiveSources::manalyzer_month_step() {
 void LiveSources::hourly_refresh(TextSource source) {
     auto& live = program().live;
     // Meteor v 8's refresh reads the month's file, adds a day and writes it back: another
-    // program of this station (a command-line import) must not write between.
-    const text::FolderLock lock(working_path("vesk"));
+    // program of this station (a command-line import) must not write between. A month folder
+    // that cannot be locked (gone, or not a folder) is reported once, not at every hour.
+    std::optional<text::FolderLock> lock;
+    try {
+        lock.emplace(working_path("vesk"));
+    } catch (const std::exception& e) {
+        report_once(e.what());
+        return;
+    }
     read_clock();
     set_selectors_to_date();
     name_month_files();
@@ -256,6 +265,7 @@ void LiveSources::hourly_refresh(TextSource source) {
     live.source_problem.clear();
     live.imported_month = month_key(month);
     live.imported_day = now.day;
+    record_import(source, month, now.day);
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     program().matrix = counts;
@@ -297,6 +307,27 @@ void LiveSources::catch_up(TextSource source) {
     } catch (const std::exception& e) {
         report_once(e.what());
     }
+}
+
+void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, int day) {
+    const auto r = recorded();
+    if (!r || r->source != info(source).name) return;
+    const sources::YearMonth ended{r->year, r->month};
+    const bool ended_month = is_month_before(r->year, r->month, month.year, month.month);
+    const bool ended_day =
+        source == TextSource::MeteorV8 && month_key(ended) == month_key(month) && r->day != day;
+    if (!ended_month && !ended_day) return;
+    if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
+    try {
+        write_month(import_month(source, ended, r->day), ended);
+    } catch (const std::exception& e) {
+        report_once(e.what());
+    }
+}
+
+void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {
+    record(
+        {info(source).name, month.year, month.month, source == TextSource::MeteorV8 ? day : 0, ""});
 }
 
 data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMonth month, int day) {
@@ -388,6 +419,23 @@ void LiveSources::name_month_files() {
 
 std::filesystem::path LiveSources::monthly_file_path() {
     return working_path("vesk") / program().monthly_file_name;
+}
+
+std::optional<LiveRecord> LiveSources::recorded() {
+    return read_live_record(working_path("LIVE.INI"));
+}
+
+void LiveSources::record(const LiveRecord& r) {
+    auto& kept = program().live.record;
+    if (kept && kept->source == r.source && kept->year == r.year && kept->month == r.month &&
+        kept->day == r.day)
+        return;
+    try {
+        write_live_record(working_path("LIVE.INI"), r);
+        kept = r;
+    } catch (const std::exception& e) {
+        report_once(e.what());
+    }
 }
 
 void LiveSources::report_once(const std::string& problem) {

@@ -9,6 +9,7 @@
 
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
+#include "model/live_record.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
@@ -57,6 +58,12 @@ class LiveSources : public Subsystem {
     // At a new minute: the warning once N hours passed without data.
     void check_silence();
 
+    // The live record (LIVE.INI in the working folder) as a start finds it.
+    std::optional<LiveRecord> recorded();
+    // Keeps what live mode brought in last; written only when the source, month or day
+    // changed. A failure is reported once and live mode goes on.
+    void record(const LiveRecord& r);
+
     // Reports a failure of a live refresh once; the same failure again stays silent until
     // a refresh succeeds.
     void report_once(const std::string& problem);
@@ -70,6 +77,10 @@ class LiveSources : public Subsystem {
     void manalyzer_month_step();
     void hourly_refresh(TextSource source);
     void catch_up(TextSource source);
+    // At a start: the ended month (Meteor v 8: the ended day) that the live record names
+    // gets its last counts, which the stopped run's next refresh would have given it.
+    void finish_recorded(TextSource source, sources::YearMonth month, int day);
+    void record_import(TextSource source, sources::YearMonth month, int day);
     // The source's counts of `month` (Meteor v 8: of `day`, over the month's file as written).
     data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day);
     void write_month(const data::MonthMatrix& matrix, sources::YearMonth month);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/live_record.hpp"
+
 namespace skyquilt::model {
 
 // A file's size and modification time, to tell whether it changed since it was read.
@@ -48,6 +50,8 @@ struct LiveState {
     std::int64_t reload_minute = -1;
     std::optional<FileStamp> reload_stamp;
     HrofftLiveState hrofft;
+    // The live record as this run last wrote it: written again only when it changes.
+    std::optional<LiveRecord> record;
     // The silence warning: when the last data ended (program clock, milliseconds on the
     // scheduler's naive scale), and whether the warning was given for this silence.
     std::optional<std::int64_t> last_data_ms;

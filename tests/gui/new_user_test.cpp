@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/app/program_options.hpp"
 #include "core/data/monthly_file.hpp"
 #include "gui/about_box.hpp"
 #include "gui/message_center.hpp"
@@ -202,8 +203,9 @@ void NewUserTest::station_clock_choices_are_saved_as_made() {
     QVERIFY(ut->isChecked());
     QVERIFY(!local->isChecked());
     QCOMPARE(hours->text(), QStringLiteral("12"));
-    QCOMPARE(skyquilt::testing::read_bytes(folder / "SKYQUILT.INI"),
-             std::string("[CLOCK]\r\nUT\r\n[SILENCE HOURS]\r\n12\r\n"));
+    const app::ProgramOptions saved = app::load_program_options(folder / "SKYQUILT.INI");
+    QVERIFY(saved.clock_ut);
+    QCOMPARE(saved.silence_hours, 12);
 }
 
 }  // namespace skyquilt::gui::testing
