@@ -98,8 +98,26 @@ void ChartView::tracer() {
     });
 }
 
+template <class Body>
+void ChartView::export_step(const char* what, Body&& body) {
+    if (!in_handler() || !window().menu.LiveMode.present) {
+        handle(std::forward<Body>(body));
+        return;
+    }
+    auto& problems = program().live.export_problems;
+    try {
+        body();
+        problems.erase(what);
+    } catch (const std::exception& e) {
+        const auto [kept, first] = problems.try_emplace(what, e.what());
+        if (!first && kept->second == e.what()) return;
+        kept->second = e.what();
+        report_error(e.what());
+    }
+}
+
 void ChartView::jpg_autoClick() {
-    handle([&] {
+    export_step("jpeg", [&] {
         const auto& d = program().date;
         const DateTime time = now();
         const chart::ClockReading reading{time.year, time.month, time.day, time.hour, time.minute};
@@ -114,7 +132,7 @@ void ChartView::jpg_autoClick() {
 }
 
 void ChartView::save_jpg_ftpClick() {
-    handle([&] {
+    export_step("jpeg", [&] {
         if (window().internet.ftp_no_live.visible) {
             inform("Please select Live processing or VESK file to transfer !");
             return;
@@ -127,7 +145,7 @@ void ChartView::save_jpg_ftpClick() {
 }
 
 void ChartView::save_chart_png(const std::string& month_box, const std::string& year_box) {
-    handle([&] {
+    export_step("png", [&] {
         const auto saved =
             chart::save_chart_png(colorimg(), program().working_folder(),
                                   program().observer.name_for_files, month_box, year_box);

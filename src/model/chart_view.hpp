@@ -35,6 +35,12 @@ class ChartView : public Subsystem {
     void prepare_pictures();
 
   private:
+    // Runs an export (JPEG or PNG). Inside live mode's ticks the same failure (a full disk)
+    // would recur at every tick: it is reported once, until that export succeeds again, and
+    // the tick goes on with the rest of its work. A user's own click reports every failure.
+    template <class Body>
+    void export_step(const char* what, Body&& body);
+
     std::unique_ptr<chart::Font> font_;
     std::unique_ptr<chart::ChartPictures> pictures_;
     unsigned long revision_ = 0;

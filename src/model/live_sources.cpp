@@ -262,7 +262,6 @@ void LiveSources::hourly_refresh(TextSource source) {
         report_once(e.what());
         return;
     }
-    live.source_problem.clear();
     live.imported_month = month_key(month);
     live.imported_day = now.day;
     record_import(source, month, now.day);
@@ -273,9 +272,12 @@ void LiveSources::hourly_refresh(TextSource source) {
     try {
         model().month.vesk_factoryClick();
     } catch (const std::exception& e) {
+        // A full disk refuses the file at every hour: one message, until a write succeeds.
         model().guard.refreshed(false, e.what());
-        throw;
+        report_once(e.what());
+        return;
     }
+    live.source_problem.clear();
     model().guard.refreshed(true, "wrote " + file.string());
     if (now.month == program().month_in_process) {
         model().month.procopenveskfile(file);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -45,6 +46,8 @@ struct LiveState {
     int imported_day = 0;
     // The last refresh failure reported: the same failure is not reported again each hour.
     std::string source_problem;
+    // The failure last reported for each picture export ("jpeg", "png"), until it succeeds.
+    std::map<std::string, std::string> export_problems;
     // The ten-minute reload: the minute (minutes since 1970) of the last reload and the
     // reloaded file's stamp; later ticks of that minute reload only when the file changed.
     std::int64_t reload_minute = -1;

@@ -122,6 +122,8 @@ inline const ProcessList& Subsystem::processes() { return model_.ports_.processe
 inline WebLinks& Subsystem::web_links() { return model_.web_links_; }
 inline Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
 
+inline bool Subsystem::in_handler() const { return model_.handler_depth_ > 0; }
+
 template <class Body>
 void Subsystem::handle(Body&& body) {
     if (model_.handler_depth_ > 0) {

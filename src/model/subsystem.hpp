@@ -38,6 +38,8 @@ class Subsystem {
     // failure stop the handler that called it too.
     template <class Body>
     void handle(Body&& body);
+    // Whether a handler is running: the caller is a step of another operation.
+    bool in_handler() const;
 
     void inform(const std::string& text, bool modal = false);
     void report_error(const std::string& text);
