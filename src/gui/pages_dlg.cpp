@@ -123,6 +123,7 @@ void TPagesDlg::build_window() {
     layout->addWidget(pages_, 1);
     setCentralWidget(central);
 
+    statusBar()->addPermanentWidget(named<QLabel>(this, "live_status"));
     statusBar()->addPermanentWidget(messages_->log_button());
 }
 
@@ -183,6 +184,9 @@ void TPagesDlg::apply_window() {
     const model::WindowState& window = model_->state().window;
     const QString title = qt_text(window.title);
     if (windowTitle() != title) setWindowTitle(title);
+    auto* live_status = findChild<QLabel*>(QStringLiteral("live_status"));
+    const QString status = qt_text(window.live_status);
+    if (live_status->text() != status) live_status->setText(status);
     // The web site may come from the station's own settings, read at start-up.
     about_->set_web_address(qt_text(model_->web_links().network_host()));
     {

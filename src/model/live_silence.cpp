@@ -69,6 +69,15 @@ void LiveSources::note_data_now() {
     }
 }
 
+void LiveSources::update_status_line() {
+    const DateTime t = now();
+    const int silent = data::hours_without_data(program().matrix, t.day, t.hour);
+    window().live_status = "Live " + program().settings.live_source +
+                           (program().options.clock_ut ? ", clock UT, " : ", clock local, ") +
+                           std::to_string(silent) + (silent == 1 ? " hour" : " hours") +
+                           " without data today";
+}
+
 void LiveSources::check_silence() {
     auto& live = program().live;
     const int hours = program().options.silence_hours;

@@ -201,6 +201,7 @@ void LiveSources::minute_step(int minute) {
     if (!window().internet.no_internet.checked && live.last_minute % 10 == 4) arm_upload();
     live.last_minute = minute;
     check_silence();
+    update_status_line();
 }
 
 void LiveSources::arm_upload() {
@@ -403,6 +404,7 @@ void LiveSources::show_banner(const std::string& banner) {
     menu.LiveMode.present = true;
     menu.LiveMode.text = banner;
     model().station.show_program_options();  // the clock is fixed while live mode runs
+    update_status_line();
 }
 
 void LiveSources::set_selectors_to_date() {

@@ -67,6 +67,8 @@ class LiveSources : public Subsystem {
     // Reports a failure of a live refresh once; the same failure again stays silent until
     // a refresh succeeds.
     void report_once(const std::string& problem);
+    // Brings the window's live status line up to date (at each minute step).
+    void update_status_line();
 
   private:
     void start(TextSource source);

@@ -206,6 +206,9 @@ struct WindowState {
     HrofftPageState hrofft;
     InternetPageState internet;
     Timers timers;
+    // The status line of live mode: the source, the clock in use and today's hours without
+    // data; empty outside live mode.
+    std::string live_status;
 };
 
 // What the program holds for its whole run (the main window's fields).

@@ -385,6 +385,7 @@ TEST_P(LiveSilenceTest, a_source_that_stops_for_five_hours_is_reported_once_and_
     const auto text = std::string("No new data from Spectrum Lab since 11:00");
     EXPECT_EQ(ui.count(text), c.warned ? 1u : 0u);
     EXPECT_EQ(ui.count_events("silence Spectrum Lab since 2026-07-14 11:00"), c.warned ? 1u : 0u);
+    EXPECT_EQ(win().live_status, "Live Spectrum Lab, clock local, 5 hours without data today");
 
     lines.push_back("2026071416,9");
     write_dated("VESK-202607.dat", lines);
