@@ -113,8 +113,9 @@ void print_counts(const std::filesystem::path& folder, const std::string& stem,
         }
         days += any;
     }
-    line(label, std::to_string(total) + " meteors, " + std::to_string(days) + " days with data (" +
-                    file.filename().string() + ")");
+    line(label, std::to_string(total) + " meteors, " + std::to_string(days) +
+                    (days == 1 ? " day" : " days") + " with data (" + file.filename().string() +
+                    ")");
     std::string today;
     for (int h = 0; h <= t.hour; ++h)
         today += (h ? " " : "") + std::to_string(h) + "h:" + cell(m.at(t.day, h));

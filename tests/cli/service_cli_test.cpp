@@ -302,8 +302,7 @@ TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) 
     EXPECT_EQ(line_of(out, "Last picture"), "none since the live start") << out;
     EXPECT_EQ(line_of(out, "Last upload").rfind("2026-12-31 21:15:00, aborted: ", 0), 0u) << out;
     // 10 + h for the 23 hours other than hour 3: 23 * 10 + (0 + ... + 23) - 3.
-    EXPECT_EQ(line_of(out, "Month 12/2026"),
-              "503 meteors, 1 days with data (Dupont_122026vesk.TXT)")
+    EXPECT_EQ(line_of(out, "Month 12/2026"), "503 meteors, 1 day with data (Dupont_122026vesk.TXT)")
         << out;
     EXPECT_EQ(line_of(out, "Today (31)").substr(0, 26), "0h:10 1h:11 2h:12 3h:0 4h:") << out;
     EXPECT_EQ(line_of(out, "Without data"), "1 of the 21 finished hours today") << out;
