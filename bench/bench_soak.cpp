@@ -114,14 +114,16 @@ void BM_SoakThreeMonthsHrofftWithUploads(benchmark::State& state) {
         };
         run(at(2026, 10, 2, 0, 5));
         const long rss_first_day = rss_kib();
+        const long anon_first_day = anon_kib();
         // At each month's start: growth that stops after the first month is the month's own
         // working set (a full results cache), growth that goes on is a leak.
         run(at(2026, 11, 1, 0, 5));
-        const long rss_november = rss_kib();
+        const long anon_november = anon_kib();
         run(at(2026, 12, 1, 0, 5));
-        const long rss_december = rss_kib();
+        const long anon_december = anon_kib();
         run(at(2026, 12, 31, 23, 59));
         const long rss_end = rss_kib();
+        const long anon_end = anon_kib();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         station.model.reset();
@@ -129,8 +131,10 @@ void BM_SoakThreeMonthsHrofftWithUploads(benchmark::State& state) {
         state.counters["peak_rss_kib"] = double(high_water_kib());
         state.counters["rss_after_first_day_kib"] = double(rss_first_day);
         state.counters["rss_growth_after_first_day_kib"] = double(rss_end - rss_first_day);
-        state.counters["rss_at_november_kib"] = double(rss_november);
-        state.counters["rss_at_december_kib"] = double(rss_december);
+        state.counters["anon_after_first_day_kib"] = double(anon_first_day);
+        state.counters["anon_at_november_kib"] = double(anon_november);
+        state.counters["anon_at_december_kib"] = double(anon_december);
+        state.counters["anon_at_end_kib"] = double(anon_end);
         state.counters["fds_at_start"] = double(fds_at_start);
         state.counters["fds_at_end"] = double(open_descriptors());
         state.counters["uploads"] = double(uploads);

@@ -67,18 +67,23 @@ inline long peak_rss_kib() {
 }
 
 // Resident memory now, in KiB.
-inline long rss_kib() {
+// A line of /proc/self/status in KiB: "VmRSS:" (all resident pages, the libraries' code
+// included), "RssAnon:" (the heap and stacks alone, where a leak shows).
+inline long status_kib(const std::string& wanted) {
     std::ifstream status("/proc/self/status");
     std::string key;
     long value = 0;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == wanted) {
             status >> value;
             return value;
         }
     }
     return 0;
 }
+
+inline long rss_kib() { return status_kib("VmRSS:"); }
+inline long anon_kib() { return status_kib("RssAnon:"); }
 
 struct Station {
     fs::path root;
