@@ -246,6 +246,15 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
     Background killed(resume, dir / "killed.out");
     ASSERT_TRUE(killed.wait_for(" write ")) << killed.output();
     const pid_t killed_pid = killed.pid();
+    // Killed once its start is in the status file (the start's first write comes before).
+    const auto status_file = work / "live-status.txt";
+    bool recorded = false;
+    for (int i = 0; i < 600 && !recorded; ++i) {
+        recorded = read_bytes(status_file).find("pid = " + std::to_string(killed_pid)) !=
+                   std::string::npos;
+        if (!recorded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(recorded) << read_bytes(status_file);
     killed.signal_and_wait(SIGKILL);
     const auto after_kill = run_cli({"status", "--workdir", work.string()});
     EXPECT_NE(line_of(after_kill.out, "Live mode").find("ended without stopping"),
