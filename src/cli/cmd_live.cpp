@@ -242,6 +242,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
                           " version=" + kVersion);
     start.start(model);
     model.answer_open_file(path);
+    // A start may upload (HROFFT's does); on a simulated clock it ends before time moves on.
+    while (from && uploader.busy()) uploader.finish(model.internet);
     if (!(model.state().window.timers.*(start.timer)).enabled) {
         const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
         throw std::runtime_error("live mode did not start with " + path.string() + why);
@@ -251,7 +253,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         run_simulated(
             model, simulated_clock, *to,
             [&] {
-                if (uploader.busy()) uploader.finish(model.internet);
+                // An ended month's upload may follow the current month's at once.
+                while (uploader.busy()) uploader.finish(model.internet);
             },
             jumps);
     } else {
@@ -262,7 +265,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         });
     }
     // An upload still running is cancelled; its end is reported before the stop.
-    if (uploader.busy()) {
+    while (uploader.busy()) {
         uploader.cancel();
         uploader.finish(model.internet);
     }

@@ -8,9 +8,8 @@
 
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
-#include "core/chart/export.hpp"
+#include "core/chart/month_charts.hpp"
 #include "core/chart/tracer.hpp"
-#include "core/data/monthly_file.hpp"
 
 namespace skyquilt::cli {
 
@@ -72,32 +71,12 @@ void render(const RenderArgs& args, const CommonOptions& common) {
     const std::filesystem::path file(args.file);
     const MonthYear when = month_year_in_name(file.filename().string());
 
-    data::MonthMatrix matrix;
-    matrix.clear();  // days the file does not hold stay without data
-    data::read_monthly_file(file, matrix);
-
     const chart::Font font(args.font);
-    chart::ChartPictures pictures(font);
-    const std::string& stem = wd.observer.name_for_files;
-    const std::string monthly_name = file.filename().string();
-    const std::string jpeg_name = chart::monthly_jpeg_name(stem, when.month, when.year);
-    const chart::ChartInputs inputs{.matrix = matrix,
-                                    .scale_max = data::cherchmax(matrix),
-                                    .current_month = true,
-                                    .today_day = args.day > 0 ? args.day : clock_day(),
-                                    .today_month = std::stoi(when.month),
-                                    .today_year = when.year,
-                                    .observer = wd.observer,
-                                    .monthly_file_name = monthly_name,
-                                    .jpeg_file_name = jpeg_name,
-                                    .web_host = args.web_host};
-    chart::tracer(inputs, font, pictures);
-
-    const chart::SavedPng png =
-        chart::save_chart_png(pictures.screen, wd.root, stem, when.month, when.year);
-    const chart::JpgAutoResult jpeg = chart::jpg_autoClick(pictures.upload, wd.root, stem,
-                                                           {"", when.month, when.year}, {}, false);
-    std::cout << png.written.string() << '\n' << jpeg.current_jpeg_name << '\n';
+    const chart::MonthChartsWritten written =
+        chart::write_month_charts({file, wd.root, when.month, when.year,
+                                   args.day > 0 ? args.day : clock_day(), args.web_host},
+                                  font, wd.observer);
+    std::cout << written.png.string() << '\n' << written.jpeg.string() << '\n';
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "model/chart_view.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/chart/export.hpp"
+#include "core/chart/month_charts.hpp"
 #include "model/model.hpp"
 
 namespace skyquilt::model {
@@ -43,6 +45,17 @@ void ChartView::prepare_pictures() {
         // Without a font the charts stay blank; everything else works.
         report_error(e.what());
     }
+}
+
+void ChartView::write_month_charts(const std::filesystem::path& count_file,
+                                   sources::YearMonth month, int day) {
+    if (!font_)
+        throw std::runtime_error("The chart of " + count_file.filename().string() +
+                                 " cannot be drawn: no chart font");
+    const std::string host = web_links().network_host();
+    chart::write_month_charts(
+        {count_file, program().working_folder(), month.month_text(), month.year_text(), day, host},
+        *font_, program().observer);
 }
 
 void ChartView::skyquiltShow() {

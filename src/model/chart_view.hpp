@@ -1,11 +1,13 @@
 // The two Skyquilt pictures, the scale bar beside the on-screen chart and the image exports.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "core/chart/canvas.hpp"
 #include "core/chart/font.hpp"
 #include "core/chart/tracer.hpp"
+#include "core/sources/year_month.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
@@ -30,6 +32,12 @@ class ChartView : public Subsystem {
     void save_jpg_ftpClick();
     // The PNG of the on-screen chart, named from the month and year box texts.
     void save_chart_png(const std::string& month_box, const std::string& year_box);
+
+    // A month other than the one shown (an ended month) drawn from its count file and
+    // written as its chart PNG and JPEG; the pictures on screen stay as they are. Throws
+    // std::runtime_error when it cannot be read, drawn or written.
+    void write_month_charts(const std::filesystem::path& count_file, sources::YearMonth month,
+                            int day);
 
     // Start-up step 6: both pictures white, the on-screen chart's captions drawn.
     void prepare_pictures();

@@ -5,9 +5,11 @@
 #include <system_error>
 
 #include "core/app/calendar.hpp"
+#include "core/data/monthly_file.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_name.hpp"
+#include "core/text/line_file.hpp"
 #include "model/model.hpp"
 
 namespace skyquilt::model {
@@ -85,6 +87,8 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
     if (chosen) handle([&] { begin_live(*chosen); });
     handle([&] {
         model().chart.save_jpg_ftpClick();
+        // One upload at every start, whatever the period: the server gets the month at once.
+        model().internet.ftp_startClick();
         window().processbar.position = 0;
         model().shell.show_page(Page::skyquilt);
         window().timers.Timer_live_hrofft.enabled = true;
@@ -137,7 +141,7 @@ void HrofftLive::Timer_live_hrofftTimer() {
         read_clock_numbers();
         const DateTime now = program().date.now;
         model().live.minute_step(now.minute);
-        if (!expected_name_triggers(now, true)) return;
+        if (!expected_name_triggers(now)) return;
         const std::string expected = window().hrofft.Edit_f.text;
         if (const auto picture = find_picture(expected)) {
             ui().event("picture", picture->filename().string());
@@ -145,6 +149,7 @@ void HrofftLive::Timer_live_hrofftTimer() {
             model().live.note_data_now();
             process_picture(*picture);
         }
+        look_for_late_pictures();
     });
 }
 
@@ -160,7 +165,7 @@ void HrofftLive::blink_lamps() {
     }
 }
 
-bool HrofftLive::expected_name_triggers(const DateTime& now, bool set_names) {
+bool HrofftLive::expected_name_triggers(const DateTime& now) {
     auto& state = program().live.hrofft;
     const double mjd = app::mjd_from_date(now.day, now.month, now.year,
                                           app::degrees_from_dms(now.hour, now.minute, 0)) -
@@ -169,14 +174,6 @@ bool HrofftLive::expected_name_triggers(const DateTime& now, bool set_names) {
     double hour = 0, seconds = 0;
     app::date_from_mjd(mjd, day, month, year, hour);
     app::dms_from_degrees(hour, h, m, seconds);
-    if (set_names) {
-        DateFields& d = program().date;
-        d.day_text = hrofft::two_digits(day);
-        d.month_text = hrofft::two_digits(month);
-        d.year_text = std::to_string(year);
-        d.year2_text = hrofft::two_digits(year % 100);
-        model().live.name_month_files();
-    }
     int mm = m - 1;
     if (mm < 0) mm += 60;
     const std::string expected =
@@ -190,7 +187,8 @@ bool HrofftLive::expected_name_triggers(const DateTime& now, bool set_names) {
     return true;
 }
 
-bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
+std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesystem::path& picture,
+                                                            std::filesystem::path& count_file) {
     auto& state = program().live.hrofft;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
     hrofft::MonthRunRequest request;
@@ -199,11 +197,19 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     request.name_for_files = program().observer.name_for_files;
     request.today = stamp.day;
     request.day_done = [this](int day) { window().hrofft.pb1.position = day < 30 ? day : 30; };
+    count_file = working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
+                                                                hrofft::two_digits(stamp.month),
+                                                                std::to_string(stamp.year));
+    std::string before;
+    try {
+        before = text::read_file(count_file);
+    } catch (const std::exception&) {
+        before.clear();  // not written yet
+    }
     // The level files and the monthly count file are written inside the run, under its lock
     // and before its results cache, so that a failed write leaves the cache to try again.
-    hrofft::LevelFilesWritten written;
     request.outputs = [&] {
-        written = hrofft::veskbt_hrofftClick(
+        hrofft::veskbt_hrofftClick(
             {working_path("data"), working_path("vesk"), stamp.month, stamp.year},
             program().observer);
     };
@@ -215,21 +221,56 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
         // it; reported once, and the next picture tries again.
         model().guard.refreshed(false, e.what());
         model().live.report_once(e.what());
-        return false;
+        return std::nullopt;
     }
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
-    window().hrofft.Image2 = Picture{{}, result.strip_ticks, {}};
-    ui().event("write", written.monthly_file.string());
-    model().guard.refreshed(true, "wrote " + written.monthly_file.string());
+    program().live.source_problem.clear();
+    // An ended month's file that changed (its last picture, or one written late) goes to the
+    // server again.
+    const DateTime now = program().date.now;
+    std::string after;
+    try {
+        after = text::read_file(count_file);
+    } catch (const std::exception&) {
+        after.clear();
+    }
+    if (after != before && month_key({stamp.year, stamp.month}) < month_key({now.year, now.month}))
+        model().internet.ended_month_changed({stamp.year, stamp.month});
+    return result;
+}
+
+bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
+    std::filesystem::path count_file;
+    const auto result = run_month(picture, count_file);
+    if (!result) return false;
+    window().hrofft.Image2 = Picture{{}, result->strip_ticks, {}};
+    ui().event("write", count_file.string());
+    model().guard.refreshed(true, "wrote " + count_file.string());
     // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1 = Picture{
-        result.last_picture.empty() ? working_path("no_file.png") : result.last_picture, {}, {}};
-    if (result.last_picture.empty()) window().hrofft.Image2 = Picture{};
+        result->last_picture.empty() ? working_path("no_file.png") : result->last_picture, {}, {}};
+    if (result->last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
-    program().live.source_problem.clear();
     model().live.record({"HROFFT", stamp.year, stamp.month, 0, picture.string()});
     return true;
+}
+
+// The first ticks of a month (its first two hours) look again at the ended month: a picture
+// HROFFT wrote after the tick that expected it is counted, and the month's files are
+// rewritten and sent again.
+void HrofftLive::look_for_late_pictures() {
+    const DateTime now = program().date.now;
+    if (now.day != 1 || now.hour >= 2) return;
+    const sources::YearMonth ended = from_month_key(month_key({now.year, now.month}) - 1);
+    const auto& prefix = program().live.hrofft.name_prefix;
+    if (prefix.empty()) return;
+    // Any picture name of the month selects its pictures; the file need not exist.
+    const std::string name = hrofft::expected_name(prefix, {ended.year, ended.month, 28, 23, 50});
+    std::filesystem::path count_file;
+    run_month(name, count_file);
+    window().hrofft.pb1.position = 0;
 }
 
 void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
@@ -267,7 +308,7 @@ void HrofftLive::show_today() {
 
 void HrofftLive::last_picture_of_month() {
     const DateTime now = program().date.now;
-    if (!expected_name_triggers(now, false)) return;
+    if (!expected_name_triggers(now)) return;
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
     ui().event("picture", picture->filename().string());

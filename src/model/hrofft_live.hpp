@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/hrofft/month_run.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
@@ -29,11 +30,19 @@ class HrofftLive : public Subsystem {
     void begin_live(const std::filesystem::path& chosen);
     void blink_lamps();
     // The expected picture name from the clock set back by 9.36 minutes; whether its minute
-    // is a ten-minute one whose name is new (the trigger). Sets the shifted date fields.
-    bool expected_name_triggers(const DateTime& now, bool set_names);
-    // The month run over the picture's month and its level files; false when a day file
-    // could not be written (reported).
+    // is a ten-minute one whose name is new (the trigger). The shared date texts and the
+    // month's file names stay on the month whose chart is shown: the uploads and the chart
+    // exports name their files after them, so the shifted date must not reach them.
+    bool expected_name_triggers(const DateTime& now);
+    // The month run over the picture's month and its level files and monthly count file
+    // (`count_file`); nothing when a day file could not be written (reported). An ended
+    // month whose count file changed is handed to the upload.
+    std::optional<hrofft::MonthRunResult> run_month(const std::filesystem::path& picture,
+                                                    std::filesystem::path& count_file);
+    // The month run, then the page: the last picture, its strip, the live record; false when
+    // the run failed.
     bool analyse_picture_month(const std::filesystem::path& picture);
+    void look_for_late_pictures();
     // At a start: the month before the chosen picture's, when the live record names it, is
     // analysed once more, for the pictures the stopped run did not see.
     void finish_recorded_month(const std::filesystem::path& chosen);

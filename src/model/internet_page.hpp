@@ -2,8 +2,11 @@
 // period, upload hour, the daily JPEG option).
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "core/sources/year_month.hpp"
 #include "core/upload/upload_job.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "model/subsystem.hpp"
@@ -50,6 +53,9 @@ class InternetPage : public Subsystem {
     void upload_progress(int percent);
     void upload_finished(const upload::UploadResult& result);
     bool upload_running() const { return upload_running_; }
+    // An ended month's count file changed after the month's last upload: its chart is drawn
+    // again now, and both files go up at the next upload slot (ended_month_upload.cpp).
+    void ended_month_changed(sources::YearMonth month);
     // Receives "upload done A B", "upload aborted REASON" and "upload skipped".
     void set_upload_event_hook(UploadEventFn hook) { upload_event_ = std::move(hook); }
 
@@ -71,6 +77,9 @@ class InternetPage : public Subsystem {
 
   private:
     void start_job(upload::UploadJob job);
+    // The ended month's chart PNG and JPEG drawn from its count file; that file's path.
+    std::filesystem::path write_ended_month_charts(sources::YearMonth month);
+    void start_ended_month_upload();
     void upload_ended(const upload::UploadResult& result);
     void connection_tested(const upload::UploadResult& result);
     void set_transfer_controls_enabled(bool enabled);
@@ -86,6 +95,7 @@ class InternetPage : public Subsystem {
     upload::UploadSettings server_;
     bool upload_running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
+    std::optional<int> running_ended_month_;  // the upload running is that ended month's
     UploadEventFn upload_event_;
 };
 

@@ -2,6 +2,8 @@
 // The two files are read when the upload starts, so a live refresh that rewrites them
 // meanwhile cannot send a mixed pair; the live timers therefore run on during an upload.
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
@@ -48,13 +50,35 @@ void InternetPage::ftp_startClick() {
             return;
         }
         model().chart.save_jpg_ftpClick();
+        // In live mode a failed export is reported once and the tick goes on; the server must
+        // not then be sent the old chart as if it were today's.
+        const auto& problems = program().live.export_problems;
+        if (const auto jpeg = problems.find("jpeg"); jpeg != problems.end()) {
+            set_transfer_controls_enabled(false);
+            upload_ended(upload::aborted(upload::JobKind::Upload,
+                                         "the chart could not be written: " + jpeg->second));
+            return;
+        }
 
         const auto& p = program();
         const std::string& stem = p.observer.name_for_files;
-        const auto count_file = working_path("vesk") /
-                                data::monthly_file_name(stem, p.date.month_text, p.date.year_text);
+        // A followed monthly count file is sent as it is, from its own folder.
+        const bool following =
+            p.settings.live_source == "VESK FILE" && !p.live.followed_path.empty();
+        const auto count_file =
+            following ? p.live.followed_path
+                      : working_path("vesk") /
+                            data::monthly_file_name(stem, p.date.month_text, p.date.year_text);
         const auto jpeg_file = working_path("img") /
                                chart::monthly_jpeg_name(stem, p.date.month_text, p.date.year_text);
+        std::error_code ec;
+        if (!std::filesystem::exists(count_file, ec)) {
+            // Nothing is made up for the server: the slot passes, and the next one tries again.
+            ++program().transfers_skipped;
+            emit_event("upload skipped " + count_file.filename().string() + " is not there yet");
+            if (p.live.ended_upload_month) start_ended_month_upload();
+            return;
+        }
         upload::UploadJob job;
         try {
             load_server_settings();
@@ -89,8 +113,7 @@ void InternetPage::Timer_transferTimer() {
                                       .period = period_of(page),
                                       .daily_hour = p.settings.daily_hour,
                                       .hour = p.date.now.hour,
-                                      .minute = p.date.now.minute,
-                                      .last_hour = p.live.last_hour};
+                                      .minute = p.date.now.minute};
         // ftp_startClick writes the JPEG before it sends it.
         if (upload::upload_due(in)) ftp_startClick();
     });
@@ -129,10 +152,12 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
     auto& p = program();
     if (result.done) {
         ++p.transfers_done;
-        const DateTime t = clock().now();
+        // On the station's clock, which may count in UT, and saying which.
+        const DateTime t = now();
         page.Label21.text = "Last Transfer : " + std::to_string(t.year) + "-" +
                             std::to_string(t.month) + "-" + std::to_string(t.day) + "@" +
-                            std::to_string(t.hour) + ":" + std::to_string(t.minute);
+                            std::to_string(t.hour) + ":" + std::to_string(t.minute) +
+                            (program().options.clock_ut ? " UT" : " local time");
         std::string names, listed;
         for (const auto& name : result.files) {
             names += (names.empty() ? "" : " and ") + name;
@@ -154,6 +179,14 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
     page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);
     set_transfer_controls_enabled(true);
     page.ftp_progress.position = 0;
+    // An ended month waiting for the server goes right after the current month's upload,
+    // and waits on (for the next slot) until it is done.
+    auto& waiting = p.live.ended_upload_month;
+    if (const auto ended = std::exchange(running_ended_month_, std::nullopt)) {
+        if (result.done && waiting == ended) waiting.reset();
+    } else if (waiting) {
+        start_ended_month_upload();
+    }
 }
 
 void InternetPage::set_transfer_controls_enabled(bool enabled) {

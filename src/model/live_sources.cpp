@@ -41,6 +41,12 @@ const SourceInfo& info(TextSource source) {
     return table[static_cast<int>(source)];
 }
 
+}  // namespace
+
+const char* info_name(TextSource source) { return info(source).name; }
+
+namespace {
+
 // The dialog's pattern for the source, from today's date.
 std::string pattern(TextSource source, const DateTime& now) {
     switch (source) {
@@ -57,9 +63,6 @@ std::string pattern(TextSource source, const DateTime& now) {
     }
     return "*";
 }
-
-int month_key(sources::YearMonth m) { return m.year * 12 + m.month - 1; }
-sources::YearMonth from_month_key(int key) { return {key / 12, key % 12 + 1}; }
 
 bool file_exists(const std::filesystem::path& p) {
     std::error_code ec;
@@ -130,8 +133,10 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     finish_recorded(source, month, now.day);
-    // Imported aside: a failed import leaves the month's file as it was.
-    data::MonthMatrix counts = import_month(source, month, now.day);
+    // Imported aside: a failed import leaves the month's file as it was. Spectrum Lab's start
+    // reads the file chosen, whatever its name; the refreshes read the month's own file.
+    data::MonthMatrix counts =
+        import_month(source, month, now.day, source == TextSource::SpectrumLab ? chosen : "");
     record_import(source, month, now.day);
     program().matrix = counts;
     live.imported_month = month_key(month);
@@ -152,7 +157,9 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     live.last_data_ms.reset();
     live.silent = false;
     note_counts();
-    if (source == TextSource::MAnalyzer) program().month_in_process = now.month;
+    // The month in process is this month: the first refresh must not take the start for a
+    // month change.
+    program().month_in_process = now.month;
     window().timers.*(s.timer) = Timer{(window().timers.*(s.timer)).interval_ms, true};
     model().guard.refreshed(true, "wrote " + monthly_file_path().string());
     model().guard.started(chosen);
@@ -290,50 +297,13 @@ void LiveSources::hourly_refresh(TextSource source) {
     note_counts();
 }
 
-// The first refresh of a new month reads the ended month once more, so that the counts of
-// its last hour reach its file; for Meteor v 8, whose files hold one day, the first refresh of
-// a new day does the same for the ended day.
-void LiveSources::catch_up(TextSource source) {
-    auto& live = program().live;
-    if (!live.imported_month) return;
-    const DateTime now = program().date.now;
-    const int this_month = month_key({now.year, now.month});
-    const bool new_month = *live.imported_month != this_month;
-    const bool new_day = source == TextSource::MeteorV8 && live.imported_day != now.day;
-    if (!new_month && !new_day) return;
-    const sources::YearMonth ended = from_month_key(*live.imported_month);
-    const int ended_day = live.imported_day;
-    live.imported_month = this_month;
-    live.imported_day = now.day;
-    try {
-        write_month(import_month(source, ended, ended_day), ended);
-    } catch (const std::exception& e) {
-        report_once(e.what());
-    }
-}
-
-void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, int day) {
-    const auto r = recorded();
-    if (!r || r->source != info(source).name) return;
-    const sources::YearMonth ended{r->year, r->month};
-    const bool ended_month = is_month_before(r->year, r->month, month.year, month.month);
-    const bool ended_day =
-        source == TextSource::MeteorV8 && month_key(ended) == month_key(month) && r->day != day;
-    if (!ended_month && !ended_day) return;
-    if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
-    try {
-        write_month(import_month(source, ended, r->day), ended);
-    } catch (const std::exception& e) {
-        report_once(e.what());
-    }
-}
-
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {
     record(
         {info(source).name, month.year, month.month, source == TextSource::MeteorV8 ? day : 0, ""});
 }
 
-data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMonth month, int day) {
+data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMonth month, int day,
+                                            const std::filesystem::path& chosen) {
     const std::filesystem::path folder = program().settings.source_folder;
     data::MonthMatrix m;
     m.clear();
@@ -346,8 +316,9 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
             sources::import_msd(folder, month, m, progress);
             break;
         case TextSource::SpectrumLab:
-            sources::import_spectrum_lab(folder / sources::spectrum_lab_file_name(month), month, m,
-                                         progress);
+            sources::import_spectrum_lab(
+                chosen.empty() ? folder / sources::spectrum_lab_file_name(month) : chosen, month, m,
+                progress);
             break;
         case TextSource::MeteorV8: {
             // One day from the day's file, over the month's other days as last written.
@@ -360,19 +331,6 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
         }
     }
     return m;
-}
-
-std::filesystem::path LiveSources::file_of_month(sources::YearMonth month) {
-    return working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                          month.month_text(), month.year_text());
-}
-
-void LiveSources::write_month(const data::MonthMatrix& matrix, sources::YearMonth month) {
-    const std::string month_text = month.month_text();
-    const auto file = file_of_month(month);
-    data::write_monthly_file(file, matrix, data::heading_abbreviation(month_text, month_text),
-                             program().observer);
-    ui().event("write", file.string());
 }
 
 // ---- Shared pieces --------------------------------------------------------------------

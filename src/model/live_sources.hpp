@@ -3,6 +3,7 @@
 // cycle shares (lamp, minute schedule, timers, menu banner, the month's file names).
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,11 +11,18 @@
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
 #include "model/live_record.hpp"
+#include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
 
 enum class TextSource { MAnalyzer, Msd, SpectrumLab, MeteorV8 };
+
+// A month as one number (year * 12 + month - 1), to compare and step months.
+int month_key(sources::YearMonth m);
+sources::YearMonth from_month_key(int key);
+// The live source's name as the settings keep it ("MAnalyzer", "MSD", ...).
+const char* info_name(TextSource source);
 
 class LiveSources : public Subsystem {
   public:
@@ -78,14 +86,26 @@ class LiveSources : public Subsystem {
     void ten_minute_reload(int minute);
     void manalyzer_month_step();
     void hourly_refresh(TextSource source);
+    // Catching up (live_catch_up.cpp). At a refresh: a new month (Meteor v 8: a new day)
+    // brings in the ended one, and the refreshes of its first two hours read it again.
     void catch_up(TextSource source);
-    // At a start: the ended month (Meteor v 8: the ended day) that the live record names
-    // gets its last counts, which the stopped run's next refresh would have given it.
+    // At a start: the ended month (Meteor v 8: every day since the recorded one) that the
+    // live record names gets its last counts, which the stopped run's refreshes would have
+    // given it.
     void finish_recorded(TextSource source, sources::YearMonth month, int day);
+    void bring_in_since(TextSource source, LiveState::Period ended, sources::YearMonth month,
+                        int day);
+    void bring_in_ended(TextSource source, LiveState::Period ended);
+    // Meteor v 8: the days from `first` to `last` whose files exist, each month written once.
+    void bring_in_days(std::chrono::sys_days first, std::chrono::sys_days last);
     void record_import(TextSource source, sources::YearMonth month, int day);
-    // The source's counts of `month` (Meteor v 8: of `day`, over the month's file as written).
-    data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day);
-    void write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
+    // The source's counts of `month` (Meteor v 8: of `day`, over the month's file as written);
+    // Spectrum Lab reads `chosen` when given, else the month's own file.
+    data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day,
+                                   const std::filesystem::path& chosen = {});
+    // Writes the month's count file when its bytes change; an ended month's changed file is
+    // handed to the upload. Whether it changed.
+    bool write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
     // The monthly count file of `month` in the working folder.
     std::filesystem::path file_of_month(sources::YearMonth month);
 };

@@ -44,6 +44,17 @@ struct LiveState {
     // of a new month (or, for Meteor v 8, of a new day) reads the ended one a last time.
     std::optional<int> imported_month;
     int imported_day = 0;
+    // The period that ended last (month key, and for Meteor v 8 the day): a detection program
+    // may write its last hour late, so the refreshes of the new period's first two hours read
+    // it again.
+    struct Period {
+        int month_key = 0;
+        int day = 0;
+    };
+    std::optional<Period> ended_period;
+    // An ended month (month key) whose count file changed after the month's last upload: its
+    // files go to the server at the next upload slot, right after the current month's.
+    std::optional<int> ended_upload_month;
     // The last refresh failure reported: the same failure is not reported again each hour.
     std::string source_problem;
     // The failure last reported for each picture export ("jpeg", "png"), until it succeeds.

@@ -52,8 +52,21 @@ void Rollover::start_new_month() {
     live_sources.name_month_files();
     const auto& d = program().date;
     ui().event("rollover", d.month_text + "/" + d.year_text);
-    const auto file = live_sources.monthly_file_path();
     std::error_code ec;
+    if (program().settings.live_source == "VESK FILE" && !program().live.followed_path.empty()) {
+        // A followed file is someone else's to write: the new month's is shown once it is
+        // there, and nothing stands in for it meanwhile.
+        const auto& followed = program().live.followed_path;
+        if (std::filesystem::exists(followed, ec)) {
+            model().month.procopenveskfile(followed);
+        } else {
+            live_sources.report_once(VeskFile::not_there_yet(followed));
+        }
+        window().chart.veskname.text = followed.filename().string();
+        program().month_in_process = d.now.month;
+        return;
+    }
+    const auto file = live_sources.monthly_file_path();
     if (!std::filesystem::exists(file, ec)) {
         // A month whose file nobody wrote yet starts as an empty month.
         data::MonthMatrix empty;

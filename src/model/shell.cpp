@@ -108,7 +108,15 @@ void Shell::run_show_handler(Page page) {
 }
 
 void Shell::HROFFT_tabShow() {
-    handle([&] { refresh_os_name(); });
+    handle([&] {
+        refresh_os_name();
+        auto& net = window().internet;
+        const bool no_source = net.ftp_no_live.visible;
+        net.save_jpg_ftp.enabled = !no_source;
+        net.ftp_start.enabled = !no_source;
+        net.jpgeveryday.enabled = !no_source;
+        if (no_source) inform("Please select Live HROFFT processing !");
+    });
 }
 
 void Shell::refresh_os_name() { program().settings.os_name = os_name(); }

@@ -23,6 +23,7 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
             const std::filesystem::path file = *chosen;
             model().live.stop_live_timers();
             model().guard.forget_start();
+            program().live.followed_path.clear();
             auto& settings = program().settings;
             settings.live_source = "VESK FILE";
             settings.source_folder = file.parent_path().string();
@@ -115,6 +116,7 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
         model().guard.release();
         return;
     }
+    program().month_in_process = program().date.now.month;
     window().timers.timer_update_vesk_live.enabled = true;
     model().guard.refreshed(true, "reloaded " + file.string());
     model().guard.started(file);
@@ -145,12 +147,19 @@ void VeskFile::timer_update_vesk_liveTimer() {
         read_clock();
         live.set_selectors_to_date();
         live.name_month_files();
-        state.followed_path = live.monthly_file_path();
+        // The file chosen is followed in its own folder; a new month's is the file of the
+        // same name with the new month and year in it.
+        state.followed_path = file_of_month(state.followed_path, program().date);
         state.reload_minute = this_minute;
         state.reload_stamp = stamp_of(state.followed_path);
         try {
             if (program().date.now.month == program().month_in_process) {
-                model().month.procopenveskfile(state.followed_path);
+                if (stamp_of(state.followed_path)) {
+                    model().month.procopenveskfile(state.followed_path);
+                } else {
+                    live.report_once(not_there_yet(state.followed_path));
+                    return;
+                }
             } else {
                 model().rollover.changment_moisClick();
                 program().month_in_process = program().date.now.month;
@@ -159,9 +168,29 @@ void VeskFile::timer_update_vesk_liveTimer() {
             model().guard.refreshed(false, e.what());
             throw;
         }
+        if (stamp_of(state.followed_path)) state.source_problem.clear();
+        live.note_counts();
         model().guard.refreshed(true, "reloaded " + state.followed_path.string());
-        window().chart.veskname.text = program().monthly_file_name;
+        window().chart.veskname.text = state.followed_path.filename().string();
     });
+}
+
+std::filesystem::path VeskFile::file_of_month(const std::filesystem::path& followed,
+                                              const DateFields& date) {
+    const std::string name = followed.filename().string();
+    const auto found = sources::find_month_year(name);
+    if (!found) return followed;  // a name without its month: the same file all along
+    const std::string old_text = found->month + found->year;
+    const std::size_t at = name.rfind(old_text);
+    if (at == std::string::npos) return followed;
+    std::string renamed = name;
+    renamed.replace(at, old_text.size(), date.month_text + date.year_text);
+    return followed.parent_path() / renamed;
+}
+
+std::string VeskFile::not_there_yet(const std::filesystem::path& file) {
+    return "The monthly count file " + file.string() +
+           " is not there yet: it is followed as soon as it appears";
 }
 
 }  // namespace skyquilt::model

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "model/state.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
@@ -22,6 +23,12 @@ class VeskFile : public Subsystem {
     // Month and year found in a path put into the four selectors ("Month"/"Year" kept in
     // ComboBox1 and ComboBox2 when the path names none).
     void set_selectors_from_path(const std::string& path);
+
+    // The followed file's counterpart for the month of `date`: its name with that month and
+    // year in place of its own, in the same folder.
+    static std::filesystem::path file_of_month(const std::filesystem::path& followed,
+                                               const DateFields& date);
+    static std::string not_there_yet(const std::filesystem::path& file);
 
   private:
     void open_chosen(const std::optional<std::filesystem::path>& chosen);

@@ -101,6 +101,25 @@ TEST_F(HrofftLiveTest, a_lower_case_extension_is_found) {
     EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)), std::vector<std::string>{"ab2607141600.png"});
 }
 
+// The HROFFT page offers the chart export and the upload only once a live source is chosen.
+TEST_F(HrofftLiveTest, the_page_asks_for_a_live_source_first) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    model->shell.show_page(Page::HROFFT_tab);
+    const auto& net = win().internet;
+    EXPECT_EQ(ui.count("Please select Live HROFFT processing !"), 1u);
+    EXPECT_FALSE(net.save_jpg_ftp.enabled);
+    EXPECT_FALSE(net.ftp_start.enabled);
+    EXPECT_FALSE(net.jpgeveryday.enabled);
+
+    start_with(put("ab2607141520.PNG"));
+    model->shell.show_page(Page::HROFFT_tab);
+    EXPECT_EQ(ui.count("Please select Live HROFFT processing !"), 1u);
+    EXPECT_TRUE(net.save_jpg_ftp.enabled);
+    EXPECT_TRUE(net.ftp_start.enabled);
+    EXPECT_TRUE(net.jpgeveryday.enabled);
+}
+
 TEST_F(HrofftLiveTest, a_name_without_hour_and_minute_starts_nothing) {
     clock.time = at(2026, 7, 14, 15, 30);
     start_complete();

@@ -95,7 +95,7 @@ TEST_F(LiveTest, a_cancelled_dialog_leaves_the_running_source_alone) {
     EXPECT_EQ(live_timers_running(), 1);
 }
 
-TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_the_first_one_runs_the_rollover) {
+TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_a_start_is_no_month_change) {
     clock.time = at(2026, 7, 14, 15, 30);
     start_complete();
     write_hor(14, 7, 26, 15, 10);
@@ -106,16 +106,15 @@ TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_the_first_one_runs_the_rollov
     run_until(at(2026, 7, 14, 16, 0, 5));
     EXPECT_EQ(month_file("072026").at(14, 15), 25);
     EXPECT_EQ(ui.count_events("write"), writes_after_start + 1);
-    // The month in process was not set by the start: the first refresh runs the rollover.
-    EXPECT_EQ(ui.count_events("rollover 07/2026"), 1u);
+    // The start set the month in process: a rollover event means a month changed.
+    EXPECT_EQ(ui.count_events("rollover"), 0u);
     EXPECT_TRUE(win().timers.Timer_update_msd.enabled);
 
     run_until(at(2026, 7, 14, 16, 59, 59));
     EXPECT_EQ(ui.count_events("write"), writes_after_start + 1);
-    EXPECT_EQ(ui.count_events("rollover"), 1u);
     run_until(at(2026, 7, 14, 17, 0, 1));
     EXPECT_EQ(ui.count_events("write"), writes_after_start + 2);
-    EXPECT_EQ(ui.count_events("rollover"), 1u);
+    EXPECT_EQ(ui.count_events("rollover"), 0u);
 }
 
 TEST_F(LiveTest, the_ten_minute_reload_runs_once_unless_the_file_changes) {
@@ -243,6 +242,21 @@ TEST_F(LiveTest, a_missing_source_file_is_reported_once_and_nothing_is_written) 
     EXPECT_EQ(month_file("072026").at(14, 18), 4);
 }
 
+// The start imports the file the observer chose, whatever its name; the hourly refreshes
+// then follow the month's own VESK-YYYYMM.dat.
+TEST_F(LiveTest, spectrum_lab_start_imports_the_chosen_file_whatever_its_name) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_dated("spectrum-july.dat", {"2026071414,21"});
+    write_dated("VESK-202607.dat", {"2026071415,3"});
+    start_source(&LiveSources::SpectrumLab1Click, src() / "spectrum-july.dat");
+    ASSERT_TRUE(win().timers.Timer_update_spectrum_lab.enabled);
+    EXPECT_EQ(month_file("072026").at(14, 14), 21);
+    run_until(at(2026, 7, 14, 16, 0, 2));
+    EXPECT_EQ(month_file("072026").at(14, 15), 3);
+    EXPECT_EQ(ui.count_events("rollover"), 0u);  // the start's month is the month in process
+}
+
 TEST_F(LiveTest, manalyzer_month_step_keeps_the_ended_months_counts) {
     clock.time = at(2026, 7, 31, 23, 30);
     start_complete();
@@ -277,7 +291,9 @@ TEST_F(LiveTest, following_a_monthly_file_of_an_earlier_month_runs_no_timer) {
     EXPECT_EQ(live_timers_running(), 0);
 }
 
-TEST_F(LiveTest, the_followed_file_becomes_the_programs_own_at_a_ten_minute_tick) {
+// The file chosen is followed in its own folder, not replaced by the station's file of the
+// same name in vesk/.
+TEST_F(LiveTest, the_followed_file_stays_the_one_chosen_in_its_own_folder) {
     clock.time = at(2026, 7, 14, 15, 25);
     start_complete();
     data::MonthMatrix outside;
@@ -293,15 +309,16 @@ TEST_F(LiveTest, the_followed_file_becomes_the_programs_own_at_a_ten_minute_tick
     model->vesk.AllVESKfiles1Click();
     model->answer_open_file(dir.path() / "elsewhere" / "Dupont_072026vesk.TXT");
     ASSERT_TRUE(win().timers.timer_update_vesk_live.enabled);
-    run_until(at(2026, 7, 14, 15, 27));
+    run_until(at(2026, 7, 14, 15, 41));
     EXPECT_EQ(prog().matrix.at(14, 1), 11);
-    run_until(at(2026, 7, 14, 15, 31));
-    EXPECT_EQ(prog().matrix.at(14, 1), 22);
-    EXPECT_EQ(prog().live.followed_path, dir.path() / "vesk" / "Dupont_072026vesk.TXT");
-    EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);  // after the first rollover
+    EXPECT_EQ(prog().live.followed_path, dir.path() / "elsewhere" / "Dupont_072026vesk.TXT");
+    EXPECT_EQ(ui.count_events("rollover"), 0u);
+    EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);
 }
 
-TEST_F(LiveTest, rollover_writes_an_empty_new_month_when_its_file_is_missing) {
+// At a followed month's end nothing is made up: the new month's file is awaited, said once,
+// and followed as soon as it appears.
+TEST_F(LiveTest, a_followed_months_end_waits_for_the_new_months_file) {
     clock.time = at(2026, 7, 31, 23, 55);
     start_complete();
     data::MonthMatrix m;
@@ -311,12 +328,22 @@ TEST_F(LiveTest, rollover_writes_an_empty_new_month_when_its_file_is_missing) {
     data::write_monthly_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT", m, "jul", o);
     model->vesk.AllVESKfiles1Click();
     model->answer_open_file(dir.path() / "vesk" / "Dupont_072026vesk.TXT");
-    run_until(at(2026, 8, 1, 0, 0, 30));
-    EXPECT_TRUE(month_file_exists("082026"));
-    EXPECT_EQ(month_file("082026").at(1, 0), -1);
+    run_until(at(2026, 8, 1, 0, 30, 30));
+    EXPECT_FALSE(month_file_exists("082026"));
     EXPECT_EQ(month_file("072026").at(31, 23), 4);
     EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);
     EXPECT_EQ(win().vesk_data.ComboBox3.text, "08");
+    EXPECT_EQ(ui.count_events("rollover 08/2026"), 1u);
+    const std::string waiting = "The monthly count file " +
+                                (dir.path() / "vesk" / "Dupont_082026vesk.TXT").string() +
+                                " is not there yet: it is followed as soon as it appears";
+    EXPECT_EQ(ui.count(waiting), 1u);
+
+    m.clear();
+    m.at(1, 0) = 6;
+    data::write_monthly_file(dir.path() / "vesk" / "Dupont_082026vesk.TXT", m, "aug", o);
+    run_until(at(2026, 8, 1, 0, 32));
+    EXPECT_EQ(prog().matrix.at(1, 0), 6);
 }
 
 TEST_F(LiveTest, station_clock_options_are_saved_at_once_and_the_clock_is_fixed_while_live) {

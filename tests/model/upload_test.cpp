@@ -71,7 +71,7 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_EQ(read_bytes(server.root() / kJpeg), local("img", kJpeg));
     EXPECT_EQ(p.Label16.text, "Transfer done : 1");
     EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 0");
-    EXPECT_EQ(p.Label21.text, "Last Transfer : 2026-7-14@15:30");
+    EXPECT_EQ(p.Label21.text, "Last Transfer : 2026-7-14@15:30 local time");
     EXPECT_EQ(p.ftp_file.text,
               std::string("Files uploaded on vesk server : ") + kCountFile + " and " + kJpeg);
     EXPECT_EQ(events,
@@ -79,6 +79,17 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_TRUE(p.ftp_start.enabled);
     EXPECT_FALSE(p.ftp_stop.enabled);
     EXPECT_EQ(p.ftp_progress.position, 0);
+}
+
+// A station that counts in UT shows its last transfer in UT, and says so.
+TEST_F(UploadTest, the_last_transfer_follows_the_stations_clock) {
+    FtpServer server(serving(dir.path() / "server"));
+    clock.ut = at(2026, 7, 14, 13, 30);
+    start_with_month(server.port());
+    model->station.clock_utClick();
+    model->internet.ftp_startClick();
+    finish();
+    EXPECT_EQ(win().internet.Label21.text, "Last Transfer : 2026-7-14@13:30 UT");
 }
 
 TEST_F(UploadTest, failed_uploads_are_counted_with_their_reason_and_never_show_the_password) {

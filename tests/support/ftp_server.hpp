@@ -25,6 +25,8 @@ struct FtpServerOptions {
     std::filesystem::path tls_folder;  // non-empty: FTPS required, certificate made there
     long cut_after = 0;                // > 0: uploads cut after this many bytes
     double delay_s = 0;                // every answer waits this long
+    bool no_size = false;              // SIZE answered 502 (not implemented)
+    bool discard = false;              // stored files answered 226, then thrown away
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -40,6 +42,14 @@ struct FtpServerOptions {
     }
     FtpServerOptions& answering_after(double seconds) {
         delay_s = seconds;
+        return *this;
+    }
+    FtpServerOptions& without_size() {
+        no_size = true;
+        return *this;
+    }
+    FtpServerOptions& discarding() {
+        discard = true;
         return *this;
     }
 };
@@ -64,6 +74,8 @@ class FtpServer {
             args.insert(args.end(), {"--cut-after", std::to_string(options_.cut_after)});
         if (options_.delay_s > 0)
             args.insert(args.end(), {"--delay", std::to_string(options_.delay_s)});
+        if (options_.no_size) args.push_back("--no-size");
+        if (options_.discard) args.push_back("--discard");
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();

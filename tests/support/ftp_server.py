@@ -8,6 +8,8 @@ Prints "PORT <n>" once it listens on a free port, then serves until it is killed
                       for 127.0.0.1 and localhost is made in CERTDIR (cert.pem, also the CA)
   --cut-after BYTES   every upload is cut after this many bytes (426, connection reset)
   --delay SECONDS     every answer waits this long
+  --no-size           SIZE is not implemented (502)
+  --discard           every stored file is answered 226 and then thrown away
 """
 import argparse
 import logging
@@ -51,6 +53,8 @@ def main():
     parser.add_argument("--tls")
     parser.add_argument("--cut-after", type=int, default=0)
     parser.add_argument("--delay", type=float, default=0.0)
+    parser.add_argument("--no-size", action="store_true")
+    parser.add_argument("--discard", action="store_true")
     args = parser.parse_args()
     logging.basicConfig(level=logging.CRITICAL)
 
@@ -67,6 +71,16 @@ def main():
         if args.delay > 0:
             def respond(self, resp, logfun=logging.debug):
                 self.ioloop.call_later(args.delay, base.respond, self, resp, logfun)
+
+    if args.no_size:
+        def ftp_SIZE(self, path):
+            self.respond("502 Command not implemented.")
+        Handler.ftp_SIZE = ftp_SIZE
+
+    if args.discard:
+        def on_file_received(self, file):
+            os.remove(file)
+        Handler.on_file_received = on_file_received
 
     if args.tls:
         from pyftpdlib.handlers import TLS_DTPHandler

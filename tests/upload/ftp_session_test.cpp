@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/upload/listing_size.hpp"
 #include "core/upload/upload_run.hpp"
 #include "support/ftp_server.hpp"
 #include "support/temp_dir.hpp"
@@ -131,6 +134,37 @@ TEST(FtpUpload, a_transfer_cut_in_the_middle_is_not_counted_as_done) {
                    {"cut", "The connection was cut during the transfer of JDupont_072026.jpg"},
                    "pulsar");
     EXPECT_EQ(result.files, std::vector<std::string>{"JDupont_072026vesk.TXT"});
+}
+
+TEST(FtpListing, the_size_of_a_named_file_in_unix_and_dos_listings) {
+    const std::string listing =
+        "drwxr-xr-x   2 ftp ftp     4096 Dec 31 23:59 Dupont_122026vesk.TXT.d\r\n"
+        "-rw-r--r--   1 ftp ftp     2048 Dec 31 23:59 Dupont_122026vesk.TXT\r\n"
+        "-rw-r--r--   1 ftp ftp    91234 Jan  1  2026 My chart.jpg\n"
+        "12-31-26  11:59PM                  777 DOS_122026.jpg\r\n"
+        "12-31-26  11:59PM       <DIR>          folder\r\n";
+    const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
+        {"Dupont_122026vesk.TXT", 2048}, {"My chart.jpg", 91234}, {"DOS_122026.jpg", 777},
+        {"folder", std::nullopt},        {"Dupont", std::nullopt}, {"missing.jpg", std::nullopt}};
+    for (const auto& [name, size] : cases) EXPECT_EQ(size_in_listing(listing, name), size) << name;
+}
+
+// A server without SIZE is checked by its folder listing; one that answers 226 and keeps
+// nothing is never reported as done.
+TEST(FtpUpload, a_server_without_size_is_verified_by_its_listing) {
+    TempDir dir;
+    FtpServer keeps(serving(dir / "keeps").without_size());
+    const UploadResult kept = run_upload(two_file_job(local_settings(keeps.port())));
+    ASSERT_TRUE(kept.done) << kept.reason;
+    EXPECT_EQ(read_bytes(dir / "keeps" / "JDupont_072026.jpg").size(), 120000u);
+
+    FtpServer loses(serving(dir / "loses").without_size().discarding());
+    const UploadResult lost = run_upload(two_file_job(local_settings(loses.port())));
+    expect_failure(lost,
+                   {"discarded", "Could not verify JDupont_072026vesk.TXT on the server: it "
+                                 "answers neither SIZE nor lists the file"},
+                   "pulsar");
+    EXPECT_TRUE(lost.files.empty());
 }
 
 TEST(FtpUpload, the_whole_upload_has_a_time_limit) {

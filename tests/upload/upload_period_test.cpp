@@ -24,15 +24,14 @@ struct Schedule {
 // A day of live ticks every `tick_minutes` minutes from 00:00; the times that upload.
 std::vector<std::string> uploads_over_a_day(const Schedule& s, int tick_minutes) {
     std::vector<std::string> times;
-    int last_minute = -1, last_hour = -1;
+    int last_minute = -1;
     for (int clock = 0; clock < 24 * 60; clock += tick_minutes) {
         const int hour = clock / 60, minute = clock % 60;
-        if (hour != last_hour) last_hour = hour;  // the live timer records each new hour
         if (minute == last_minute) continue;
         const bool armed = s.connection != Connection::NoInternet && arms_transfer(last_minute);
         last_minute = minute;
         if (!armed) continue;
-        if (upload_due({s.connection, s.period, s.daily_hour, hour, minute, last_hour})) {
+        if (upload_due({s.connection, s.period, s.daily_hour, hour, minute})) {
             char text[16];
             std::snprintf(text, sizeof text, "%02d:%02d", hour, minute);
             times.emplace_back(text);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "core/text/trim.hpp"
+#include "core/upload/listing_size.hpp"
 
 namespace skyquilt::upload {
 
@@ -237,6 +239,18 @@ struct FtpSession::Impl {
         if (code != CURLE_OK) throw FtpError(reason(code, phase, what));
     }
 
+    // The size the current folder's full listing (LIST) gives `name`.
+    std::optional<std::uint64_t> listed_size(const std::string& name) {
+        std::string listing;
+        set_transfer(false, false, false);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append_to);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+        curl_easy_setopt(curl, CURLOPT_URL, url_of("").c_str());
+        perform(Phase::Listing, cwd);
+        set_transfer(false, false, false);
+        return size_in_listing(listing, name);
+    }
+
     void set_transfer(bool upload, bool nobody, bool list) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, upload ? 1L : 0L);
         curl_easy_setopt(curl, CURLOPT_NOBODY, nobody ? 1L : 0L);
@@ -332,7 +346,16 @@ void FtpSession::ftp_put(std::string_view bytes, const std::string& remote_name)
     s.perform(Impl::Phase::Storing, remote_name);
     curl_off_t held = -1;
     curl_easy_getinfo(s.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &held);
-    if (held >= 0 && static_cast<std::uint64_t>(held) != bytes.size())
+    // A server without SIZE: the folder's listing says what it holds. An upload that cannot
+    // be verified at all is not reported as done.
+    if (held < 0) {
+        const auto listed = s.listed_size(remote_name);
+        if (!listed)
+            throw FtpError("Could not verify " + remote_name +
+                           " on the server: it answers neither SIZE nor lists the file");
+        held = static_cast<curl_off_t>(*listed);
+    }
+    if (static_cast<std::uint64_t>(held) != bytes.size())
         throw FtpError("The server holds " + std::to_string(held) + " bytes of " + remote_name +
                        " instead of " + std::to_string(bytes.size()));
 }

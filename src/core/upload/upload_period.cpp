@@ -17,7 +17,7 @@ bool upload_due(const PeriodInputs& in) {
         case app::Period::TwelveHours:
             return in.hour % 12 == 0;
         case app::Period::Daily:
-            return in.daily_hour == in.last_hour;
+            return in.hour == in.daily_hour;
     }
     return false;
 }

@@ -15,12 +15,12 @@ struct PeriodInputs {
     int daily_hour = 0;  // the upload hour of the daily period
     int hour = 0;        // the clock as the live timer last read it
     int minute = 0;
-    int last_hour = 0;  // the hour the live timers last recorded
 };
 
 // Whether the armed upload timer uploads now. No connection: never; every 10 minutes:
 // always; hourly: at minute 5; every 6 hours: in hours 0, 6, 12 and 18; every 12 hours: in
-// hours 0 and 12; daily: when the upload hour is the last recorded hour.
+// hours 0 and 12; daily: in the upload hour. The 6-hour, 12-hour and daily periods so upload
+// at each trigger of a qualifying hour, whichever live source runs.
 bool upload_due(const PeriodInputs& in);
 
 }  // namespace skyquilt::upload

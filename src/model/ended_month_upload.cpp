@@ -1,0 +1,66 @@
+// An ended month whose count file changed after its last upload (its last hour brought in at
+// the first refresh of the new month, a late line, a late HROFFT picture, a start after a
+// power cut): its chart is drawn again from the file, and both go to the server at the next
+// upload slot, in an upload of their own right after the current month's.
+#include "core/chart/export.hpp"
+#include "core/data/monthly_file.hpp"
+#include "model/internet_page.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+// The last day of a month, whose hours the ended month's histogram shows.
+int last_day(sources::YearMonth m) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (m.year % 4 == 0 && m.year % 100 != 0) || m.year % 400 == 0;
+    return m.month == 2 && leap ? 29 : days[m.month - 1];
+}
+
+}  // namespace
+
+void InternetPage::ended_month_changed(sources::YearMonth month) {
+    program().live.ended_upload_month = month_key(month);
+    // The station's own pictures of that month show its final counts at once; a failure here
+    // is tried again before the upload.
+    try {
+        write_ended_month_charts(month);
+    } catch (const std::exception& e) {
+        model().live.report_once(e.what());
+    }
+}
+
+std::filesystem::path InternetPage::write_ended_month_charts(sources::YearMonth month) {
+    const std::string& stem = program().observer.name_for_files;
+    const auto count_file =
+        working_path("vesk") / data::monthly_file_name(stem, month.month_text(), month.year_text());
+    model().chart.write_month_charts(count_file, month, last_day(month));
+    return count_file;
+}
+
+void InternetPage::start_ended_month_upload() {
+    const auto& pending = program().live.ended_upload_month;
+    if (!pending) return;
+    const sources::YearMonth month = from_month_key(*pending);
+    running_ended_month_ = pending;
+    upload::UploadJob job;
+    try {
+        const auto count_file = write_ended_month_charts(month);
+        const auto jpeg_file =
+            working_path("img") / chart::monthly_jpeg_name(program().observer.name_for_files,
+                                                           month.month_text(), month.year_text());
+        load_server_settings();
+        job.settings = server_;
+        job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
+    } catch (const std::exception& e) {
+        set_transfer_controls_enabled(false);
+        upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
+        return;
+    }
+    set_transfer_controls_enabled(false);
+    window().internet.ftp_progress.position = 0;
+    start_job(std::move(job));
+}
+
+}  // namespace skyquilt::model

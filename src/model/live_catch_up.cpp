@@ -1,0 +1,174 @@
+// What a text source's live mode brings in besides the current hour: the ended month (Meteor
+// v 8: the ended day) at the first refresh of the new one and again at the refreshes of its
+// first two hours, for a detection program that writes its last hour late; at a start, the
+// month or the days a stopped run did not bring in. An ended month whose file changed goes to
+// the server at the next upload slot.
+#include <chrono>
+#include <map>
+#include <system_error>
+
+#include "core/data/monthly_file.hpp"
+#include "core/sources/meteorv8_importer.hpp"
+#include "core/text/line_file.hpp"
+#include "model/live_sources.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+namespace {
+
+using sources::YearMonth;
+
+struct Day {
+    YearMonth month;
+    int day = 1;
+};
+
+std::chrono::sys_days days_of(const Day& d) {
+    return std::chrono::year_month_day{std::chrono::year{d.month.year},
+                                       std::chrono::month{static_cast<unsigned>(d.month.month)},
+                                       std::chrono::day{static_cast<unsigned>(d.day)}};
+}
+
+Day day_of(std::chrono::sys_days days) {
+    const std::chrono::year_month_day ymd{days};
+    return {{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month()))},
+            static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+bool file_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+// Within the first two hours of the period the clock is in: a month's first day before
+// 02:00, or for Meteor v 8's days, any day before 02:00.
+bool in_first_two_hours(TextSource source, const DateTime& now) {
+    return now.hour < 2 && (source == TextSource::MeteorV8 || now.day == 1);
+}
+
+}  // namespace
+
+int month_key(sources::YearMonth m) { return m.year * 12 + m.month - 1; }
+sources::YearMonth from_month_key(int key) { return {key / 12, key % 12 + 1}; }
+
+void LiveSources::catch_up(TextSource source) {
+    auto& live = program().live;
+    if (!live.imported_month) return;
+    const DateTime now = program().date.now;
+    const YearMonth this_month{now.year, now.month};
+    const bool new_month = *live.imported_month != month_key(this_month);
+    const bool new_day = source == TextSource::MeteorV8 && live.imported_day != now.day;
+    if (new_month || new_day) {
+        const LiveState::Period ended{*live.imported_month, live.imported_day};
+        live.imported_month = month_key(this_month);
+        live.imported_day = now.day;
+        bring_in_since(source, ended, {now.year, now.month}, now.day);
+        return;
+    }
+    if (!live.ended_period) return;
+    if (!in_first_two_hours(source, now)) {
+        live.ended_period.reset();
+        return;
+    }
+    bring_in_ended(source, *live.ended_period);
+}
+
+void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, int day) {
+    const auto r = recorded();
+    if (!r || r->source != info_name(source)) return;
+    if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
+    const LiveState::Period ended{month_key({r->year, r->month}), r->day};
+    const bool later =
+        source == TextSource::MeteorV8
+            ? days_of({from_month_key(ended.month_key), ended.day}) < days_of({month, day})
+            : ended.month_key < month_key(month);
+    if (later) bring_in_since(source, ended, month, day);
+}
+
+// From the ended period up to the one before today: a month for the sources whose files
+// hold a month, every day whose file exists for Meteor v 8 (a start, or a clock that jumped
+// forward, may find several), no further back than the month before the current one.
+void LiveSources::bring_in_since(TextSource source, LiveState::Period ended,
+                                 sources::YearMonth month, int day) {
+    auto& live = program().live;
+    if (source != TextSource::MeteorV8) {
+        live.ended_period = ended;
+        bring_in_ended(source, ended);
+        return;
+    }
+    const auto today = days_of({month, day});
+    const auto previous_month = days_of({from_month_key(month_key(month) - 1), 1});
+    auto first = days_of({from_month_key(ended.month_key), ended.day});
+    if (first < previous_month) first = previous_month;
+    const auto last = today - std::chrono::days{1};
+    if (first > last) return;
+    bring_in_days(first, last);
+    const Day yesterday = day_of(last);
+    live.ended_period = LiveState::Period{month_key(yesterday.month), yesterday.day};
+}
+
+void LiveSources::bring_in_ended(TextSource source, LiveState::Period ended) {
+    if (source == TextSource::MeteorV8) {
+        const auto day = days_of({from_month_key(ended.month_key), ended.day});
+        bring_in_days(day, day);
+        return;
+    }
+    const YearMonth month = from_month_key(ended.month_key);
+    try {
+        write_month(import_month(source, month, 0), month);
+    } catch (const std::exception& e) {
+        report_once(e.what());
+    }
+}
+
+void LiveSources::bring_in_days(std::chrono::sys_days first, std::chrono::sys_days last) {
+    const std::filesystem::path folder = program().settings.source_folder;
+    std::map<int, data::MonthMatrix> months;  // by month key, each over its file as written
+    try {
+        for (auto d = first; d <= last; d += std::chrono::days{1}) {
+            const Day day = day_of(d);
+            const std::string key = sources::meteorv8_day_key(day.day, day.month);
+            const auto file = folder / sources::meteorv8_file_name(key);
+            if (!file_exists(file)) continue;
+            auto [at, added] = months.try_emplace(month_key(day.month));
+            if (added) {
+                at->second.clear();
+                const auto written = file_of_month(day.month);
+                if (file_exists(written)) data::read_monthly_file(written, at->second);
+            }
+            sources::import_meteorv8(file, key, day.month, at->second);
+        }
+        for (const auto& [key, matrix] : months) write_month(matrix, from_month_key(key));
+    } catch (const std::exception& e) {
+        report_once(e.what());
+    }
+}
+
+std::filesystem::path LiveSources::file_of_month(sources::YearMonth month) {
+    return working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
+                                                          month.month_text(), month.year_text());
+}
+
+bool LiveSources::write_month(const data::MonthMatrix& matrix, sources::YearMonth month) {
+    const std::string month_text = month.month_text();
+    const auto file = file_of_month(month);
+    const std::string bytes = data::format_monthly_file(
+        matrix, data::heading_abbreviation(month_text, month_text), program().observer);
+    std::string before;
+    try {
+        before = text::read_file(file);
+    } catch (const std::exception&) {
+        before.clear();  // a file that is not there yet
+    }
+    if (before == bytes) return false;
+    data::write_monthly_file(file, matrix, data::heading_abbreviation(month_text, month_text),
+                             program().observer);
+    ui().event("write", file.string());
+    const DateTime now = program().date.now;
+    if (month_key(month) < month_key({now.year, now.month}))
+        model().internet.ended_month_changed(month);
+    return true;
+}
+
+}  // namespace skyquilt::model
