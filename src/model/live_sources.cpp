@@ -41,6 +41,16 @@ const SourceInfo& info(TextSource source) {
     return table[static_cast<int>(source)];
 }
 
+// "VESK-" + six digits + ".dat": a Spectrum Lab monthly data file of some month.
+bool is_monthly_data_name(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (name.size() != 15 || name.compare(0, 5, "VESK-") != 0 || name.compare(11, 4, ".dat") != 0)
+        return false;
+    for (std::size_t i = 5; i < 11; ++i)
+        if (name[i] < '0' || name[i] > '9') return false;
+    return true;
+}
+
 }  // namespace
 
 const char* info_name(TextSource source) { return info(source).name; }
@@ -134,9 +144,11 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     finish_recorded(source, month, now.day);
     // Imported aside: a failed import leaves the month's file as it was. Spectrum Lab's start
-    // reads the file chosen, whatever its name; the refreshes read the month's own file.
-    data::MonthMatrix counts =
-        import_month(source, month, now.day, source == TextSource::SpectrumLab ? chosen : "");
+    // reads the file chosen when its name is not one of the monthly VESK-YYYYMM.dat files
+    // (a resume names the one of its own start, maybe of an ended month); the refreshes read
+    // the month's own file.
+    const bool own_name = source == TextSource::SpectrumLab && !is_monthly_data_name(chosen);
+    data::MonthMatrix counts = import_month(source, month, now.day, own_name ? chosen : "");
     record_import(source, month, now.day);
     program().matrix = counts;
     live.imported_month = month_key(month);
