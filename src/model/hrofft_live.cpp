@@ -268,6 +268,13 @@ void HrofftLive::look_for_late_pictures() {
     if (prefix.empty()) return;
     // Any picture name of the month selects its pictures; the file need not exist.
     const std::string name = hrofft::expected_name(prefix, {ended.year, ended.month, 28, 23, 50});
+    // Only a month this station counted: a station started in the new month makes up nothing
+    // for the one before.
+    std::error_code ec;
+    const auto ended_file =
+        working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
+                                                       ended.month_text(), ended.year_text());
+    if (!std::filesystem::exists(ended_file, ec)) return;
     std::filesystem::path count_file;
     run_month(name, count_file);
     window().hrofft.pb1.position = 0;

@@ -150,17 +150,28 @@ std::filesystem::path LiveSources::file_of_month(sources::YearMonth month) {
                                                           month.month_text(), month.year_text());
 }
 
-bool LiveSources::write_month(const data::MonthMatrix& matrix, sources::YearMonth month) {
+bool LiveSources::write_month(const data::MonthMatrix& imported, sources::YearMonth month) {
     const std::string month_text = month.month_text();
     const auto file = file_of_month(month);
-    const std::string bytes = data::format_monthly_file(
-        matrix, data::heading_abbreviation(month_text, month_text), program().observer);
     std::string before;
     try {
         before = text::read_file(file);
     } catch (const std::exception&) {
         before.clear();  // a file that is not there yet
     }
+    // Reading an ended period again adds what came late; an hour the source no longer gives
+    // (a day file gone, a folder unplugged) keeps the count already written.
+    data::MonthMatrix matrix = imported;
+    if (!before.empty()) {
+        data::MonthMatrix written;
+        written.clear();
+        data::parse_monthly_file(before, written);
+        for (int d = 1; d <= 31; ++d)
+            for (int h = 0; h < 24; ++h)
+                if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
+    }
+    const std::string bytes = data::format_monthly_file(
+        matrix, data::heading_abbreviation(month_text, month_text), program().observer);
     if (before == bytes) return false;
     data::write_monthly_file(file, matrix, data::heading_abbreviation(month_text, month_text),
                              program().observer);

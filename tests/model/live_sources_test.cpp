@@ -192,6 +192,22 @@ TEST_F(LiveTest, msd_month_end_keeps_the_last_hour_and_starts_the_new_month) {
     EXPECT_EQ(prog().matrix.at(31, 22), -1);
 }
 
+// The ended month is read again at the new month's first refreshes: a day file gone by then
+// (moved away, a folder unplugged) must not take back the counts already written.
+TEST_F(LiveTest, reading_the_ended_month_again_never_erases_its_counts) {
+    clock.time = at(2026, 7, 31, 22, 30);
+    start_complete();
+    write_hor(31, 7, 26, 23, 100);
+    start_source(&LiveSources::MSD1Click, src() / "31-7-26.hor");
+    run_until(at(2026, 7, 31, 23, 50));
+    std::filesystem::remove(src() / "31-7-26.hor");
+    write_hor(1, 8, 26, 2, 7);
+    run_until(at(2026, 8, 1, 1, 30));
+    EXPECT_EQ(month_file("072026").at(31, 22), 122);
+    EXPECT_EQ(month_file("072026").at(31, 0), 100);
+    EXPECT_EQ(month_file("082026").at(1, 1), 8);
+}
+
 TEST_F(LiveTest, meteorv8_keeps_running_and_each_day_gets_its_last_hour) {
     clock.time = at(2026, 7, 31, 22, 30);
     start_complete();

@@ -25,6 +25,10 @@ using skyquilt::testing::write_bytes;
 
 enum class Period { Daily3h, TenMinutes };
 
+void PrintTo(Period p, std::ostream* os) {
+    *os << (p == Period::Daily3h ? "daily at 3h" : "every 10 min");
+}
+
 class ServerCopyTest : public ModelTest {
   protected:
     FtpServer server{serving(dir.path() / "server")};
@@ -261,8 +265,8 @@ TEST_P(PeriodTest, hrofft_a_late_last_picture_and_each_months_own_chart) {
 TEST_F(ServerCopyTest, hrofft_each_months_images_hold_that_months_chart) {
     const auto put = [&](const std::string& name, std::uint32_t seed) {
         const fs::path p = dir.path() / "pics" / name;
-        write_bytes(p, skyquilt::testing::encode_png(
-                           skyquilt::testing::spectrogram_picture(64, 40, seed)));
+        write_bytes(
+            p, skyquilt::testing::encode_png(skyquilt::testing::spectrogram_picture(64, 40, seed)));
         fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(1));
         return p;
     };
@@ -311,8 +315,7 @@ TEST_F(ServerCopyTest, a_followed_file_is_sent_as_it_is_and_a_missing_one_is_ski
         << ::testing::PrintToString(uploads);  // 23:35, 23:45, 23:55
     EXPECT_FALSE(fs::exists(dir.path() / "vesk" / "Dupont_122026vesk.TXT"));
     EXPECT_FALSE(fs::exists(dir.path() / "vesk" / "Dupont_012027vesk.TXT"));
-    EXPECT_EQ(uploads_of("00:05 upload skipped Dupont_012027vesk.TXT is not there yet").size(),
-              1u)
+    EXPECT_EQ(uploads_of("00:05 upload skipped Dupont_012027vesk.TXT is not there yet").size(), 1u)
         << ::testing::PrintToString(uploads);
     EXPECT_TRUE(uploads_of("upload aborted").empty());
     EXPECT_EQ(ui.count_events("rollover"), 1u);
