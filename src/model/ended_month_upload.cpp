@@ -22,6 +22,7 @@ int last_day(sources::YearMonth m) {
 
 void InternetPage::ended_month_changed(sources::YearMonth month) {
     program().live.ended_upload_month = month_key(month);
+    model().live.record_ended_upload();
     // The station's own pictures of that month show its final counts at once; a failure here
     // is tried again before the upload.
     try {

@@ -121,6 +121,8 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
     model().shell.show_page(Page::HROFFT_tab);
+    const hrofft::PictureStamp chosen_stamp = hrofft::stamp_of(chosen.string());
+    live.restore_ended_upload({chosen_stamp.year, chosen_stamp.month});
     finish_recorded_month(chosen);
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;

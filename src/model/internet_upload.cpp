@@ -183,7 +183,10 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
     // and waits on (for the next slot) until it is done.
     auto& waiting = p.live.ended_upload_month;
     if (const auto ended = std::exchange(running_ended_month_, std::nullopt)) {
-        if (result.done && waiting == ended) waiting.reset();
+        if (result.done && waiting == ended) {
+            waiting.reset();
+            model().live.record_ended_upload();
+        }
     } else if (waiting) {
         start_ended_month_upload();
     }

@@ -142,6 +142,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     const sources::YearMonth month{now.year, now.month};
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
+    restore_ended_upload(month);
     finish_recorded(source, month, now.day);
     // Imported aside: a failed import leaves the month's file as it was. Spectrum Lab's start
     // reads the file chosen when its name is not one of the monthly VESK-YYYYMM.dat files
@@ -401,15 +402,35 @@ std::optional<LiveRecord> LiveSources::recorded() {
 
 void LiveSources::record(const LiveRecord& r) {
     auto& kept = program().live.record;
-    if (kept && kept->source == r.source && kept->year == r.year && kept->month == r.month &&
-        kept->day == r.day)
+    LiveRecord full = r;
+    const auto& ended = program().live.ended_upload_month;
+    full.ended_upload =
+        ended ? from_month_key(*ended).year * 100 + from_month_key(*ended).month : 0;
+    // The picture changes every ten minutes and is not worth a write of its own.
+    if (kept && kept->source == full.source && kept->year == full.year &&
+        kept->month == full.month && kept->day == full.day &&
+        kept->ended_upload == full.ended_upload)
         return;
     try {
-        write_live_record(working_path("LIVE.INI"), r);
-        kept = r;
+        write_live_record(working_path("LIVE.INI"), full);
+        kept = full;
     } catch (const std::exception& e) {
         report_once(e.what());
     }
+}
+
+void LiveSources::record_ended_upload() {
+    if (const auto kept = program().live.record) record(*kept);
+}
+
+void LiveSources::restore_ended_upload(sources::YearMonth month) {
+    const auto r = recorded();
+    if (!r || r->ended_upload <= 0) return;
+    const sources::YearMonth ended{r->ended_upload / 100, r->ended_upload % 100};
+    if (ended.month < 1 || ended.month > 12 || month_key(ended) >= month_key(month)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(file_of_month(ended), ec)) return;
+    program().live.ended_upload_month = month_key(ended);
 }
 
 void LiveSources::report_once(const std::string& problem) {

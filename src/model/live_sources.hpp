@@ -72,6 +72,11 @@ class LiveSources : public Subsystem {
     // changed. A failure is reported once and live mode goes on.
     void record(const LiveRecord& r);
 
+    // The live record written again when the ended month waiting for the server changed.
+    void record_ended_upload();
+    // At a start: the ended month that a stopped run had not yet sent waits again.
+    void restore_ended_upload(sources::YearMonth month);
+
     // Reports a failure of a live refresh once; the same failure again stays silent until
     // a refresh succeeds.
     void report_once(const std::string& problem);

@@ -158,6 +158,40 @@ TEST_P(PeriodTest, spectrum_lab_the_ended_months_last_hour_reaches_the_server) {
     }
 }
 
+// A power cut between the catch-up that changed the ended month and the next upload slot:
+// the restarted station still sends that month.
+TEST_F(ServerCopyTest, an_ended_month_waiting_for_the_server_survives_a_power_cut) {
+    clock.time = at(2026, 12, 31, 22, 30);
+    std::vector<std::string> december = {"2026123122,5"};
+    write_lines("src/VESK-202612.dat", december);
+    start_station(Period::Daily3h);
+    model->live.SpectrumLab1Click();
+    model->answer_open_file(path("src/VESK-202612.dat"));
+    run_until(at(2026, 12, 31, 23, 30));
+    december.push_back("2026123123,8");
+    write_lines("src/VESK-202612.dat", december);
+    write_lines("src/VESK-202701.dat", {"2027010100,1"});
+    run_until(at(2027, 1, 1, 0, 30));
+    model.reset();  // the power cut: nothing saved, nothing uploaded
+    EXPECT_TRUE(uploads.empty());
+
+    clock.time = at(2027, 1, 1, 2, 0);
+    start_station(Period::Daily3h);
+    model->live.SpectrumLab1Click();
+    model->answer_open_file(path("src/VESK-202701.dat"));
+    run_until(at(2027, 1, 1, 3, 10));
+    EXPECT_EQ(uploads_of("03:05 upload done Dupont_122026vesk.TXT Dupont_122026.jpg").size(), 1u)
+        << ::testing::PrintToString(uploads);
+    EXPECT_EQ(on_server("Dupont_122026vesk.TXT"), station("vesk", "Dupont_122026vesk.TXT"));
+    data::MonthMatrix dec;
+    dec.clear();
+    data::read_monthly_file(path("vesk/Dupont_122026vesk.TXT"), dec);
+    EXPECT_EQ(dec.at(31, 23), 8);
+    // Sent once: the record no longer names it.
+    run_until(at(2027, 1, 1, 3, 30));
+    EXPECT_EQ(uploads_of("upload done Dupont_122026vesk.TXT").size(), 1u);
+}
+
 // Meteor v 8 writes one file a day: days that came while live mode was down are brought in by
 // the next start, or by the refresh after a clock that jumped forward.
 class MissedDaysTest : public ServerCopyTest, public ::testing::WithParamInterface<bool> {};
