@@ -25,6 +25,11 @@ struct FtpServerOptions {
     std::filesystem::path tls_folder;  // non-empty: FTPS required, certificate made there
     long cut_after = 0;                // > 0: uploads cut after this many bytes
     double delay_s = 0;                // every answer waits this long
+    // Misbehaviours: QUIT never answered; an upload's data never read; escape codes and
+    // control bytes in the answers to PWD and STOR.
+    bool no_quit_answer = false;
+    bool stall_data = false;
+    bool hostile_replies = false;
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -40,6 +45,18 @@ struct FtpServerOptions {
     }
     FtpServerOptions& answering_after(double seconds) {
         delay_s = seconds;
+        return *this;
+    }
+    FtpServerOptions& not_answering_quit() {
+        no_quit_answer = true;
+        return *this;
+    }
+    FtpServerOptions& stalling_data() {
+        stall_data = true;
+        return *this;
+    }
+    FtpServerOptions& with_hostile_replies() {
+        hostile_replies = true;
         return *this;
     }
 };
@@ -64,6 +81,9 @@ class FtpServer {
             args.insert(args.end(), {"--cut-after", std::to_string(options_.cut_after)});
         if (options_.delay_s > 0)
             args.insert(args.end(), {"--delay", std::to_string(options_.delay_s)});
+        if (options_.no_quit_answer) args.push_back("--no-quit-answer");
+        if (options_.stall_data) args.push_back("--stall-data");
+        if (options_.hostile_replies) args.push_back("--hostile-replies");
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();
