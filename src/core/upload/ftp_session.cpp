@@ -172,7 +172,8 @@ struct FtpSession::Impl {
             std::unique_lock lock(mutex);
             const auto until = now + wait;
             while (!ended) {
-                if (stop_requested() || Clock::now() >= until) {
+                // The stop request only: `cancelled` belongs to libcurl's thread.
+                if ((cancel && cancel->load()) || Clock::now() >= until) {
                     cut_connections();
                     return;
                 }
