@@ -31,36 +31,38 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// A server that never answers QUIT once had the session wait two minutes after a good
-// upload; one that never reads the data connection, the time limit and then as much again.
+// An upload ends within its time limit whatever the server does, and a good upload is not
+// held up by a server that never answers QUIT: its answer gets two seconds at most (the
+// session once waited for it all the time left, and after a stop request two minutes).
 TEST(HostileServer, an_upload_ends_within_its_time_limit_whatever_the_server_does) {
     struct Case {
         const char* name;
         FtpServerOptions (*server)(std::filesystem::path root);
         bool done;
         const char* reason;  // the reason starts with this
+        double within_s;
     };
     const Case cases[] = {
         {"QUIT never answered",
          [](std::filesystem::path root) { return serving(std::move(root)).not_answering_quit(); },
-         true, ""},
+         true, "", 3.5},
         {"data never read",
          [](std::filesystem::path root) { return serving(std::move(root)).stalling_data(); },
-         false, "No end to the upload within 4 s"},
+         false, "No end to the upload within 8 s", 8.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         FtpServer server(c.server(dir / "root"));
         UploadSettings s = local_settings(server.port());
-        s.transfer_timeout_s = 4;
+        s.transfer_timeout_s = 8;
         s.low_speed_time_s = 60;  // the whole upload's limit, not the low-speed one
         const auto start = Clock::now();
         const UploadResult result = run_upload(two_file_job(s));
         const double took = seconds_since(start);
         EXPECT_EQ(result.done, c.done) << result.reason;
         EXPECT_EQ(result.reason.rfind(c.reason, 0), 0u) << result.reason;
-        EXPECT_LT(took, 4.5);
+        EXPECT_LT(took, c.within_s);
     }
 }
 
