@@ -13,6 +13,7 @@
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/picture_reader.hpp"
+#include "core/text/printable.hpp"
 
 namespace skyquilt::cli {
 
@@ -32,7 +33,8 @@ void analyse(const std::vector<std::string>& pictures) {
             std::cout << line << '\n';
         } catch (const std::exception& e) {
             std::cout.flush();
-            std::cerr << "skyquilt-cli: error: " << picture << ": " << e.what() << '\n';
+            std::cerr << "skyquilt-cli: error: " << text::printable(picture) << ": "
+                      << text::printable(e.what()) << '\n';
             ++failed;
         }
     }
@@ -59,7 +61,7 @@ void month(const std::string& picture, const std::string& workdir) {
     };
     const auto warn = [](const hrofft::MonthRunResult& result) {
         for (const std::string& problem : result.problems)
-            std::cerr << "skyquilt-cli: warning: " << problem << '\n';
+            std::cerr << "skyquilt-cli: warning: " << text::printable(problem) << '\n';
     };
     try {
         warn(hrofft::analyse_month(request));

@@ -15,8 +15,10 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/resume.hpp"
+#include "cli/workdir.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
+#include "core/text/printable.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
 #include "model/model.hpp"
@@ -36,6 +38,7 @@ struct LiveArgs {
     bool utc = false;
     bool local = false;
     bool resume = false;
+    bool upload_anyway = false;
 };
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
@@ -48,6 +51,7 @@ class PrintingUi : public model::Ui {
         std::string text = m.text;
         for (char& c : text)
             if (c == '\r' || c == '\n') c = ' ';
+        text = text::printable(text);
         if (m.kind == model::MessageKind::Error) last_error = text;
         event("message", text);
     }
@@ -59,7 +63,8 @@ class PrintingUi : public model::Ui {
                       t.hour, t.minute, t.second);
         std::string line = std::string(stamp) + " " + name;
         if (!details.empty()) line += " " + details;
-        std::cout << line << '\n' << std::flush;
+        // Details may quote a server, a file name or a file: no escape codes on the terminal.
+        std::cout << text::printable(line) << '\n' << std::flush;
     }
 
     std::string last_error;
@@ -151,7 +156,7 @@ std::filesystem::path usable_path(const std::string& text) {
 void start_up(model::Model& model) {
     model.shell.FormCreate();
     if (model.state().program.startup_abandoned)
-        throw std::runtime_error("the working folder's sub-folders cannot be created");
+        throw std::runtime_error(model.shell.startup_stop_message());
     model.shell.FormShow();
     if (model.state().window.timers.no_name_timer.enabled)
         throw std::runtime_error(
@@ -169,14 +174,13 @@ void check_arguments(const LiveArgs& args) {
         throw std::runtime_error("live needs SOURCE and PATH, or --resume");
 }
 
-// The month of the clock as the run will read it, for the file a resume follows.
-app::YearMonth clock_month(const model::Clock& clock, const LiveArgs& args,
-                           const std::filesystem::path& workdir) {
+// The clock as the run will read it, for the file a resume follows.
+model::DateTime clock_reading(const model::Clock& clock, const LiveArgs& args,
+                              const std::filesystem::path& workdir) {
     const bool ut =
         args.utc ||
         (!args.local && app::load_program_options(workdir / app::kProgramOptionsFile).clock_ut);
-    const model::DateTime t = ut ? clock.now_ut() : clock.now();
-    return {t.year, t.month};
+    return ut ? clock.now_ut() : clock.now();
 }
 
 void run_live(const LiveArgs& args, const CommonOptions& common) {
@@ -193,15 +197,17 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         if (*to < *from) throw std::runtime_error("--simulate: TO is before FROM");
     }
     if (!args.jumps.empty() && !from) throw std::runtime_error("--simulate-jump needs --simulate");
+    if (args.upload_anyway && !from) throw std::runtime_error("--upload-anyway needs --simulate");
     const std::vector<ClockJump> jumps = parse_jumps(args.jumps);
     model::ComputerClock computer_clock;
     SimulatedClock simulated_clock(from.value_or(0));
     model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
 
+    warn_if_settings_name_another_folder(workdir);
     std::string source = args.source;
     std::filesystem::path path;
     if (args.resume) {
-        const SavedLiveStart saved = saved_live_start(workdir, clock_month(clock, args, workdir));
+        const SavedLiveStart saved = saved_live_start(workdir, clock_reading(clock, args, workdir));
         source = saved.source;
         path = saved.answer;
     } else {
@@ -229,6 +235,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     });
     model::ModelOptions options;
     if (args.utc || args.local) options.clock_ut = args.utc;
+    options.uploads_to_this_machine_only = from && !args.upload_anyway;
+    options.start_folder_is_working_folder = true;
     model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir, options);
     running = &model;
     model.internet.set_upload_event_hook([&ui](const std::string& event) {
@@ -295,8 +303,15 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                   "SKYQUILT.INI) without SOURCE and PATH, as a service does after a reboot");
     sub->add_option("--simulate", args->simulate,
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
-                    "as fast as the machine allows")
+                    "as fast as the machine allows. A simulated run writes the working folder's "
+                    "files as a real one does (vesk/, img/, data/, the settings, the status "
+                    "and the live start to resume), so run it on a copy of the station; it "
+                    "uploads only to a server on this machine (localhost, 127.0.0.1, ::1) and "
+                    "skips any other upload (\"upload skipped simulated run\")")
         ->expected(2);
+    sub->add_flag("--upload-anyway", args->upload_anyway,
+                  "With --simulate: upload the simulated months to the configured server even "
+                  "when it is not on this machine");
     sub->add_option("--simulate-jump", args->jumps,
                     "With --simulate: at the simulated local time AT (YYYY-MM-DDThh:mm), set the "
                     "clock's reading forward or back by BY minutes (-60, 1440), as a time sync "

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/workdir.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/live_status.hpp"
 #include "core/app/observer.hpp"
@@ -16,6 +17,7 @@
 #include "core/app/year_month.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/key_values.hpp"
+#include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 #include "model/computer_clock.hpp"
 
@@ -53,7 +55,8 @@ model::DateTime parse_at(const std::string& text) {
 void line(const std::string& label, const std::string& value) {
     std::string padded = label + ":";
     if (padded.size() < 16) padded.resize(16, ' ');
-    std::cout << padded << ' ' << value << '\n';
+    // The values quote the status file, which quotes servers and file names.
+    std::cout << padded << ' ' << text::printable(value) << '\n';
 }
 
 // "TIME, RESULT" from the status, or what is known instead.
@@ -130,26 +133,32 @@ void status(const StatusArgs& args, const CommonOptions& common) {
     if (!std::filesystem::is_directory(workdir, ec))
         throw std::runtime_error("Working folder " + common.workdir + " does not exist");
     app::Settings settings;
-    std::filesystem::path folder = workdir;
-    if (file_exists(workdir / "COLOR.INI")) {
+    // The folder given is the station, whatever COLOR.INI's [Directory] says.
+    const std::filesystem::path& folder = workdir;
+    warn_if_settings_name_another_folder(workdir);
+    if (file_exists(workdir / "COLOR.INI"))
         settings = app::load_settings(workdir / "COLOR.INI", settings);
-        if (std::filesystem::is_directory(settings.working_folder, ec))
-            folder = settings.working_folder;
-    }
     const app::ProgramOptions options =
         app::load_program_options(folder / app::kProgramOptionsFile);
     const std::string stem = file_exists(folder / "OBSERVER.INI")
                                  ? app::load_observer(folder / "OBSERVER.INI").name_for_files
                                  : "Name";
     const auto status = app::read_live_status(folder / app::kLiveStatusFile);
-    const auto holder = app::live_lock_holder(folder);
+    std::optional<app::LiveHolder> holder;
+    std::string lock_problem;
+    try {
+        holder = app::live_lock_holder(folder);
+    } catch (const std::exception& e) {
+        lock_problem = e.what();
+    }
 
     line("Working folder", folder.string());
     const std::string source = text::trim(settings.live_source);
     line("Live source", source.empty() || options.live_file.empty()
                             ? "no live mode"
                             : source + ", " + options.live_file);
-    line("Live mode", live_mode_text(holder, status));
+    line("Live mode",
+         lock_problem.empty() ? live_mode_text(holder, status) : "unknown (" + lock_problem + ")");
     line("Last refresh", event_text(status, key::kRefreshTime, key::kRefreshResult));
     line("Last picture", event_text(status, key::kPictureTime, key::kPicture));
     line("Last upload", event_text(status, key::kUploadTime, key::kUploadResult));

@@ -10,6 +10,7 @@
 #include "cli/workdir.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/text/printable.hpp"
 #include "core/upload/upload_run.hpp"
 #include "core/upload/upload_settings.hpp"
 
@@ -44,11 +45,11 @@ MonthTexts month_texts(const std::string& arg) {
 void report_and_exit(const upload::UploadResult& result) {
     if (result.done) {
         std::cout << "upload done";
-        for (const auto& name : result.files) std::cout << ' ' << name;
+        for (const auto& name : result.files) std::cout << ' ' << text::printable(name);
         std::cout << std::endl;
         return;
     }
-    std::cout << "upload aborted " << result.reason << std::endl;
+    std::cout << "upload aborted " << text::printable(result.reason) << std::endl;
     throw CLI::RuntimeError(1);
 }
 

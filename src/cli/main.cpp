@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/commands.hpp"
+#include "core/text/printable.hpp"
 #include "core/version.hpp"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     } catch (const std::exception& e) {
-        std::cerr << "skyquilt-cli: error: " << e.what() << '\n';
+        // A message may quote a file name or a file's contents: printed without escape codes.
+        std::cerr << "skyquilt-cli: error: " << skyquilt::text::printable(e.what()) << '\n';
         return 1;
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
+#include "core/app/year_month.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/sources/month_in_path.hpp"
@@ -17,11 +18,6 @@
 namespace skyquilt::cli {
 
 namespace {
-
-bool is_dir(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_directory(p, ec);
-}
 
 bool file_exists(const std::filesystem::path& p) {
     std::error_code ec;
@@ -44,8 +40,16 @@ bool is_picture_of(const std::string& name, const std::string& prefix_name) {
            std::all_of(stamp.begin(), stamp.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// The newest picture beside `saved` with its name prefix; `saved` when there is none.
-std::filesystem::path newest_picture(const std::filesystem::path& saved) {
+// The stamp of a picture HROFFT would write at `t`: YYMMDDhhmm.
+std::string picture_stamp(const app::DateTime& t) {
+    return hrofft::two_digits(t.year % 100) + hrofft::two_digits(t.month) +
+           hrofft::two_digits(t.day) + hrofft::two_digits(t.hour) + hrofft::two_digits(t.minute);
+}
+
+// The newest picture beside `saved` with its name prefix, dated no later than `latest`
+// (a YYMMDDhhmm stamp); `saved` when there is none.
+std::filesystem::path newest_picture(const std::filesystem::path& saved,
+                                     const std::string& latest) {
     const std::string prefix_name =
         std::filesystem::path(hrofft::name_prefix(saved.string())).filename().string();
     std::filesystem::path newest;
@@ -55,7 +59,7 @@ std::filesystem::path newest_picture(const std::filesystem::path& saved) {
         const std::string name = entry.path().filename().string();
         if (!is_picture_of(name, prefix_name)) continue;
         const std::string stamp = name.substr(prefix_name.size(), 10);
-        if (stamp > newest_stamp) {
+        if (stamp > newest_stamp && stamp <= latest) {
             newest_stamp = stamp;
             newest = entry.path();
         }
@@ -76,14 +80,15 @@ std::string cli_source_name(const std::string& live_source) {
     return "";
 }
 
-SavedLiveStart saved_live_start(const std::filesystem::path& workdir, app::YearMonth today) {
+SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app::DateTime& now) {
+    const app::YearMonth today{now.year, now.month};
     const auto color_ini = workdir / "COLOR.INI";
     if (!file_exists(color_ini)) throw nothing_to_resume(workdir, "it has no COLOR.INI");
     // Reading a settings file that exists writes nothing.
     const app::Settings settings = app::load_settings(color_ini, app::Settings{});
-    // The working folder COLOR.INI names, as the program's start-up takes it.
-    const std::filesystem::path folder =
-        is_dir(settings.working_folder) ? std::filesystem::path(settings.working_folder) : workdir;
+    // The folder the command was given, whatever COLOR.INI's [Directory] says (a copied
+    // COLOR.INI names the station it was copied from).
+    const std::filesystem::path& folder = workdir;
     const std::string source = cli_source_name(settings.live_source);
     if (source.empty()) throw nothing_to_resume(workdir, "COLOR.INI names no live source");
     const app::ProgramOptions options =
@@ -93,7 +98,7 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, app::YearM
             workdir, std::string(app::kProgramOptionsFile) + " keeps no file of a live start");
 
     SavedLiveStart start{source, options.live_file, options.live_file};
-    if (source == "hrofft") start.answer = newest_picture(start.saved);
+    if (source == "hrofft") start.answer = newest_picture(start.saved, picture_stamp(now));
     if (source == "vesk") {
         const auto found = sources::find_month_year(start.saved.string());
         const bool this_month =

@@ -1,10 +1,13 @@
 // Setting up the command-line tool's working folder.
 #include "cli/workdir.hpp"
 
+#include <iostream>
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/settings.hpp"
 #include "core/text/atomic_file.hpp"
+#include "core/text/printable.hpp"
 
 namespace skyquilt::cli {
 
@@ -26,6 +29,32 @@ Workdir open_workdir(const std::filesystem::path& root) {
         app::write_default_observer(wd.observer_file(), "");
     wd.observer = app::load_observer(wd.observer_file());
     return wd;
+}
+
+namespace {
+
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+}  // namespace
+
+void warn_if_settings_name_another_folder(const std::filesystem::path& workdir) {
+    const auto color_ini = workdir / "COLOR.INI";
+    std::error_code ec;
+    if (!std::filesystem::exists(color_ini, ec)) return;
+    std::string named;
+    try {
+        named = app::load_settings(color_ini, app::Settings{}).working_folder;
+    } catch (const std::exception&) {
+        return;  // the command itself reports a file it cannot read
+    }
+    if (named.empty() || same_folder(named, workdir)) return;
+    std::cerr << "skyquilt-cli: warning: " << text::printable(color_ini.string())
+              << " names another working folder (" << text::printable(named) << "); working in "
+              << text::printable(workdir.string()) << " as --workdir says\n";
 }
 
 }  // namespace skyquilt::cli

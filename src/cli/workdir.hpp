@@ -21,4 +21,11 @@ struct Workdir {
 // std::runtime_error with a clear message on failure.
 Workdir open_workdir(const std::filesystem::path& root);
 
+// The working folder is the one the command was given. A COLOR.INI copied from another
+// station names that station's folder in [Directory]; following it, as the window does, would
+// make this command work on the other station's files. When COLOR.INI names another folder
+// (both resolved: the same folder spelled another way is the same), says so in one line on
+// stderr. Reads only; a missing or unreadable COLOR.INI says nothing.
+void warn_if_settings_name_another_folder(const std::filesystem::path& workdir);
+
 }  // namespace skyquilt::cli

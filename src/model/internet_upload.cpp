@@ -89,6 +89,12 @@ void InternetPage::ftp_startClick() {
             upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
             return;
         }
+        if (model().options().uploads_to_this_machine_only &&
+            !upload::is_loopback_server(job.settings.server)) {
+            ++program().transfers_skipped;
+            emit_event("upload skipped simulated run");
+            return;
+        }
         set_transfer_controls_enabled(false);
         window().internet.ftp_progress.position = 0;
         start_job(std::move(job));

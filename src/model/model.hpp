@@ -63,6 +63,12 @@ struct ModelOptions {
     std::string font_setting{chart::kDefaultFontSetting};
     // The clock chosen for this run only (true: UT, false: local), over SKYQUILT.INI's.
     std::optional<bool> clock_ut;
+    // A simulated run: its months are not the station's, so uploads go to a server on this
+    // machine only; any other upload is skipped.
+    bool uploads_to_this_machine_only = false;
+    // The start folder is the working folder, whatever COLOR.INI's [Directory] names: the
+    // command-line tool was told which station to work on.
+    bool start_folder_is_working_folder = false;
 };
 
 class Model {

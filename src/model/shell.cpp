@@ -52,6 +52,9 @@ void Shell::FormCreate() {
             text::remove_stale_temporaries(program().start_folder / sub);
         write_default_files();
         if (!read_settings_and_observer()) return;
+        // UPLOAD.INI lies in the working folder, which COLOR.INI may have moved.
+        if (program().working_folder() != program().start_folder)
+            text::remove_stale_temporaries(program().working_folder());
         if (window().internet.no_internet.checked)
             model().internet.set_upload_controls_enabled(false);
         read_clock();
@@ -178,10 +181,13 @@ bool Shell::create_sub_folders(const std::filesystem::path& working_folder) {
     return true;
 }
 
-void Shell::stop_start_up(const std::string& message) {
+void Shell::stop_start_up(const std::string& message, bool error) {
     program().startup_abandoned = true;
     startup_stop_message_ = message;
-    inform(message);
+    if (error)
+        report_error(message);
+    else
+        inform(message);
 }
 
 void Shell::write_default_files() {
@@ -198,8 +204,22 @@ void Shell::write_default_files() {
     }
 }
 
+// A settings file that is there but cannot be read (another account's file, a named pipe)
+// stops the start-up: carrying on with the built-in values would write them over the
+// user's file at the next save. Only a missing file gets the defaults.
 bool Shell::read_settings_and_observer() {
+    try {
+        return read_settings_files();
+    } catch (const std::exception& e) {
+        stop_start_up(e.what(), true);
+        return false;
+    }
+}
+
+bool Shell::read_settings_files() {
     app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
+    if (model().options().start_folder_is_working_folder)
+        loaded.working_folder = program().start_folder.string();
     // A working folder that no longer exists (the program's folder was moved) would make
     // every later read and write fail: keep working in the current directory instead.
     if (!is_folder(loaded.working_folder)) {

@@ -14,7 +14,8 @@ class Shell : public Subsystem {
 
     // The 14 start-up steps: folders, default files on a first run, settings and observer
     // files read, upload controls, date fields, HROFFT pictures. A sub-folder that cannot be
-    // created is reported and ends start-up there; the window still opens.
+    // created, or a settings or observer file that exists but cannot be read, is reported and
+    // ends start-up there; the window still opens, and nothing is saved over the user's files.
     void FormCreate();
     // The window is shown for the first time: runs the show handler of the first page.
     void FormShow();
@@ -39,14 +40,17 @@ class Shell : public Subsystem {
     bool save_observer();
     // Why `file` was not saved after a start-up that stopped.
     std::string not_saved_reason(const std::string& file) const;
+    // What stopped the start-up; empty when it ran to its end.
+    const std::string& startup_stop_message() const { return startup_stop_message_; }
 
   private:
     void run_show_handler(Page page);
     void set_year_lists();
     bool create_sub_folders(const std::filesystem::path& working_folder);
-    void stop_start_up(const std::string& message);
+    void stop_start_up(const std::string& message, bool error = false);
     void write_default_files();
     bool read_settings_and_observer();
+    bool read_settings_files();
     void apply_settings(const app::Settings& settings);
 
     std::string startup_stop_message_;

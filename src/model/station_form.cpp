@@ -129,6 +129,8 @@ void StationForm::observerpShow() {
         if (o.lon_sign == "+") west_rbtClick();
         if (o.lat_sign == "-") sud_rbtClick();
         if (o.lat_sign == "+") north_rbtClick();
+        // After a start-up that stopped, live mode would run on the built-in settings.
+        if (program().startup_abandoned) return;
         if (station_complete()) {
             window().menu.Live1.enabled = true;
             window().menu.OpenVESKFile1.enabled = true;

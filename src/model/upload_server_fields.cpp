@@ -20,7 +20,13 @@ void set_number(int& value, const std::string& text, int min, int max) {
 }  // namespace
 
 void InternetPage::load_server_settings() {
-    server_ = upload::load_upload_settings(working_path(upload::kUploadSettingsFileName));
+    try {
+        server_ = upload::load_upload_settings(working_path(upload::kUploadSettingsFileName));
+        server_file_problem_.clear();
+    } catch (const std::exception& e) {
+        server_file_problem_ = e.what();
+        throw;
+    }
     show_server_settings();
 }
 
@@ -40,6 +46,10 @@ void InternetPage::show_server_settings() {
 void InternetPage::change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
                                          const std::string& text) {
     handle([&] {
+        if (!server_file_problem_.empty()) {
+            report_error("UPLOAD.INI not saved, so as not to replace it: " + server_file_problem_);
+            return;
+        }
         apply(server_, text);
         show_server_settings();
         upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);

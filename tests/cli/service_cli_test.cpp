@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "cli/run_cli.hpp"
+#include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/line_file.hpp"
@@ -107,6 +108,77 @@ TEST(Service, the_units_command_resumes_the_saved_live_source) {
     m.clear();
     data::read_monthly_file(work / "vesk" / "Dupont_122026vesk.TXT", m);
     EXPECT_EQ(m.at(31, 23), 33);  // the source's whole day, read again by the resumed run
+}
+
+// HROFFT resumes with the newest picture of its folder, but not with a stray name dated after
+// the clock (a copied file, a wrong clock on the machine that wrote it): that one would make
+// the month run cover a month to come.
+TEST(Service, an_hrofft_resume_takes_the_newest_picture_not_one_from_the_future) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    const auto pictures = work / "hrofft";
+    for (const char* name : {"RS2612310920.png", "RS2612310930.png", "RS2612311950.png",
+                             "RS2701010000.png", "RS9912312350.png"})
+        write_bytes(pictures / name, "");
+    app::Settings settings;
+    settings.working_folder = work.string();
+    settings.source_folder = pictures.string();
+    settings.live_source = "HROFFT";
+    app::save_settings(work / "COLOR.INI", settings);
+    app::ProgramOptions options;
+    options.live_file = (pictures / "RS2612310920.png").string();
+    app::save_program_options(work / app::kProgramOptionsFile, options);
+
+    const auto resumed = run_cli({"live", "--resume", "--workdir", work.string(), "--simulate",
+                                  "2026-12-31T10:05", "2026-12-31T10:06"});
+    EXPECT_NE(resumed.out.find("2026-12-31 10:05:00 start hrofft " +
+                               (pictures / "RS2612310930.png").string()),
+              std::string::npos)
+        << resumed.out << resumed.err;
+}
+
+// A station folder copied whole: its COLOR.INI names the folder it was copied from. The copy
+// given as --workdir is the station: the original is left alone, and the command says once
+// that COLOR.INI named another folder. The same folder spelled another way is no other folder.
+TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
+    TempDir dir;
+    const auto original = dir / "original";
+    write_complete_station(original);
+    write_msd_day(original);
+    app::Settings settings;
+    settings.working_folder = original.string();
+    settings.source_folder = (original / "msd").string();
+    app::save_settings(original / "COLOR.INI", settings);
+    const auto copy = dir / "copy";
+    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+    const auto entries = [](const std::filesystem::path& folder) {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            ++n;
+        return n;
+    };
+    const std::size_t original_entries = entries(original);
+
+    const std::string warning = "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
+                                " names another working folder (" + original.string() +
+                                "); working in " + copy.string() + " as --workdir says\n";
+    const auto run = run_cli({"live", "msd", (copy / "msd" / "31-12-26.hor").string(),
+                              "--workdir", copy.string(), "--simulate", "2026-12-31T20:50",
+                              "2026-12-31T21:10"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err, warning);
+    EXPECT_TRUE(std::filesystem::exists(copy / "vesk" / "Dupont_122026vesk.TXT"));
+    EXPECT_TRUE(std::filesystem::exists(copy / "live-status.txt"));
+    EXPECT_EQ(entries(original), original_entries) << "the original station was written";
+    // The copy's COLOR.INI now names the copy itself.
+    EXPECT_EQ(text::read_lines(copy / "COLOR.INI").at(3), copy.string());
+
+    const auto status = run_cli({"status", "--workdir", (original / ".." / "original").string()});
+    EXPECT_EQ(status.err, "");
+    std::filesystem::create_directory_symlink(copy, dir / "link");
+    const auto linked = run_cli({"status", "--workdir", (dir / "link").string()});
+    EXPECT_EQ(linked.err, "");
 }
 
 struct NoResume {

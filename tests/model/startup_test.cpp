@@ -1,4 +1,6 @@
 // Start-up, the working folders, the default files, the [Directory] redirection and closing.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "model/named_controls.hpp"
@@ -238,6 +240,42 @@ TEST_F(ModelTest, a_stopped_start_up_never_writes_the_users_settings_or_observer
     model->shell.FormDestroy();
     EXPECT_EQ(read_bytes(path("COLOR.INI")), settings);
     EXPECT_EQ(read_bytes(path("OBSERVER.INI")), observer);
+}
+
+// A settings file that is there but cannot be read (a named pipe here, as another account's
+// file would be for a service's user) stops the start-up: no live mode on built-in values,
+// and nothing saved over the user's files on closing. The files stay what they were.
+TEST_F(ModelTest, a_settings_file_that_cannot_be_read_stops_the_start_up_and_is_never_written) {
+    for (const char* unreadable : {"COLOR.INI", "OBSERVER.INI", "SKYQUILT.INI"}) {
+        SCOPED_TRACE(unreadable);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        write_lines("COLOR.INI", user_settings(dir.path()));
+        write_lines("OBSERVER.INI", complete_observer_lines());
+        std::filesystem::remove(path(unreadable));
+        ASSERT_EQ(::mkfifo(path(unreadable).c_str(), 0600), 0);
+        ui.messages.clear();
+        start();
+        EXPECT_TRUE(prog().startup_abandoned);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.front().kind, MessageKind::Error);
+        EXPECT_NE(ui.messages.front().text.find(unreadable), std::string::npos)
+            << ui.messages.front().text;
+        EXPECT_NE(ui.messages.front().text.find("named pipe"), std::string::npos);
+        // Live mode cannot be started from the menu, nor does the start-up end.
+        EXPECT_FALSE(win().menu.Live1.enabled);
+        EXPECT_FALSE(win().timers.timer_go.enabled);
+        model->shell.show_page(Page::internet_sheet);
+        model->shell.FormClose();
+        model->shell.FormDestroy();
+        for (const char* name : {"COLOR.INI", "OBSERVER.INI"}) {
+            if (std::string(name) == unreadable) continue;
+            const auto written = name == std::string("COLOR.INI") ? user_settings(dir.path())
+                                                                  : complete_observer_lines();
+            EXPECT_EQ(read_bytes(path(name)), text::join_crlf(written)) << name;
+        }
+        EXPECT_TRUE(std::filesystem::is_fifo(path(unreadable)));
+    }
 }
 
 TEST_F(ModelTest, observer_save_after_a_stopped_start_up_says_why_nothing_was_written) {

@@ -245,5 +245,32 @@ TEST_F(UploadTest, server_group_keeps_its_fields_in_an_owner_only_file_and_tests
     EXPECT_TRUE(std::filesystem::is_empty(server.root() / "incoming"));
 }
 
+// The window's fields are taken as typed: a line end in the password would have become a
+// second FTP command on the connection. The connection test refuses it before connecting.
+TEST_F(UploadTest, a_line_end_typed_into_a_login_field_is_refused_by_the_connection_test) {
+    FtpServer server(serving(dir.path() / "server"));
+    start_with_month(server.port());
+    model->shell.show_page(Page::internet_sheet);
+    model->internet.upload_passwordChange("pulsar\r\nDELE Dupont_072026.jpg");
+    model->internet.upload_testClick();
+    finish();
+    EXPECT_EQ(ui.count("Connection test failed: The password holds a control character (a line "
+                       "end or another invisible character): type it again without one"),
+              1u);
+}
+
+// An UPLOAD.INI that cannot be read is not replaced by the built-in values when a field of the
+// Server group changes: the user's server, login and password stay in it.
+TEST_F(UploadTest, a_field_change_never_writes_over_an_upload_ini_that_cannot_be_read) {
+    start_complete();
+    ASSERT_EQ(::mkfifo(path("UPLOAD.INI").c_str(), 0600), 0);
+    model->shell.show_page(Page::internet_sheet);
+    model->internet.upload_serverChange("ftp.example.org");
+    EXPECT_TRUE(std::filesystem::is_fifo(path("UPLOAD.INI")));
+    EXPECT_EQ(ui.count("UPLOAD.INI not saved, so as not to replace it: Cannot read " +
+                       path("UPLOAD.INI").string() + ": it is a named pipe, not a regular file"),
+              1u);
+}
+
 }  // namespace
 }  // namespace skyquilt::model::testing

@@ -79,6 +79,73 @@ TEST(HostileInputs, a_named_pipe_as_any_input_is_refused_without_waiting) {
     }
 }
 
+// The live lock replaced by a named pipe: whoever asks who holds it (status, a live start)
+// answers at once instead of waiting for a writer for ever.
+TEST(HostileInputs, a_named_pipe_as_the_live_lock_is_refused_without_waiting) {
+    Station s;
+    write_bytes(s.dir / "hor" / "6-12-26.hor", "");
+    make_fifo(s.dir / ".skyquilt-live.lock");
+    const CliRun status = run_cli({"status", "--workdir", s.wd}, kHang);
+    EXPECT_EQ(status.exit_code, 0) << status.err;
+    EXPECT_NE(status.out.find("Live mode:       unknown (Cannot use the live lock"),
+              std::string::npos)
+        << status.out;
+    EXPECT_NE(status.out.find("named pipe"), std::string::npos) << status.out;
+    const CliRun live = run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(),
+                                 "--simulate", "2026-12-06T10:00", "2026-12-06T11:00",
+                                 "--workdir", s.wd},
+                                kHang);
+    EXPECT_EQ(live.exit_code, 1) << live.err;
+    EXPECT_NE(live.err.find("named pipe"), std::string::npos) << live.err;
+}
+
+// A settings file that exists but cannot be read stops a live start with one line on stderr,
+// before anything is written; it is not replaced by defaults.
+TEST(HostileInputs, a_settings_file_that_cannot_be_read_stops_live_mode_before_any_write) {
+    for (const char* unreadable : {"COLOR.INI", "OBSERVER.INI"}) {
+        SCOPED_TRACE(unreadable);
+        Station s;
+        write_bytes(s.dir / "hor" / "6-12-26.hor", "");
+        fs::remove(s.dir / unreadable);
+        make_fifo(s.dir / unreadable);
+        fs::remove_all(s.dir / "vesk");
+        const CliRun live = run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(),
+                                     "--simulate", "2026-12-06T10:00", "2026-12-06T11:00",
+                                     "--workdir", s.wd},
+                                    kHang);
+        EXPECT_EQ(live.exit_code, 1) << live.err;
+        EXPECT_EQ(live.err, "skyquilt-cli: error: Cannot read " + (s.dir / unreadable).string() +
+                                ": it is a named pipe, not a regular file\n");
+        EXPECT_TRUE(fs::is_fifo(s.dir / unreadable));
+        EXPECT_TRUE(fs::is_empty(s.dir / "vesk"));
+        EXPECT_FALSE(fs::exists(s.dir / "live-status.txt"));
+    }
+}
+
+// The program's own settings files padded with millions of empty lines: read line by line,
+// so memory stays that of the program, not of a list of empty lines.
+TEST(HostileInputs, settings_files_of_empty_lines_cost_no_memory_of_their_own) {
+    constexpr std::size_t kBytes = 32u << 20;
+    Station s;
+    write_repeated(s.dir / "SKYQUILT.INI", '\n', kBytes);
+    write_repeated(s.dir / "UPLOAD.INI", '\n', kBytes);
+    const long own_kib = run_cli({"--version"}, kHang).max_rss_kib;
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+    } cases[] = {
+        {{"status", "--at", "2026-12-06T10:00", "--workdir", s.wd}, 0},
+        // Reads UPLOAD.INI, then stops at the missing JPEG.
+        {{"upload", "--month", "2026-12", "--workdir", s.wd}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const CliRun run = run_cli(c.args, kHang);
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err << run.out;
+        EXPECT_LT(run.max_rss_kib, own_kib + 24 * 1024);
+    }
+}
+
 // Text inputs of millions of empty lines: memory stays within a few times the file's size.
 TEST(HostileInputs, a_file_of_empty_lines_costs_no_more_than_a_few_times_its_size) {
     constexpr std::size_t kBytes = 24u << 20;

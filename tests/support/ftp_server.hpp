@@ -27,6 +27,11 @@ struct FtpServerOptions {
     double delay_s = 0;                // every answer waits this long
     bool no_size = false;              // SIZE answered 502 (not implemented)
     bool discard = false;              // stored files answered 226, then thrown away
+    // Misbehaviours: QUIT never answered; an upload's data never read; escape codes and
+    // control bytes in the answers to PWD and STOR.
+    bool no_quit_answer = false;
+    bool stall_data = false;
+    bool hostile_replies = false;
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -50,6 +55,18 @@ struct FtpServerOptions {
     }
     FtpServerOptions& discarding() {
         discard = true;
+        return *this;
+    }
+    FtpServerOptions& not_answering_quit() {
+        no_quit_answer = true;
+        return *this;
+    }
+    FtpServerOptions& stalling_data() {
+        stall_data = true;
+        return *this;
+    }
+    FtpServerOptions& with_hostile_replies() {
+        hostile_replies = true;
         return *this;
     }
 };
@@ -76,6 +93,9 @@ class FtpServer {
             args.insert(args.end(), {"--delay", std::to_string(options_.delay_s)});
         if (options_.no_size) args.push_back("--no-size");
         if (options_.discard) args.push_back("--discard");
+        if (options_.no_quit_answer) args.push_back("--no-quit-answer");
+        if (options_.stall_data) args.push_back("--stall-data");
+        if (options_.hostile_replies) args.push_back("--hostile-replies");
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();

@@ -10,6 +10,10 @@ Prints "PORT <n>" once it listens on a free port, then serves until it is killed
   --delay SECONDS     every answer waits this long
   --no-size           SIZE is not implemented (502)
   --discard           every stored file is answered 226 and then thrown away
+Misbehaviours, for the tests of a client that must end whatever the server does:
+  --no-quit-answer    QUIT gets neither an answer nor a hang-up
+  --stall-data        an upload's data connection is accepted and never read
+  --hostile-replies   PWD and STOR answer with terminal escape codes and control bytes
 """
 import argparse
 import logging
@@ -55,6 +59,9 @@ def main():
     parser.add_argument("--delay", type=float, default=0.0)
     parser.add_argument("--no-size", action="store_true")
     parser.add_argument("--discard", action="store_true")
+    parser.add_argument("--no-quit-answer", action="store_true")
+    parser.add_argument("--stall-data", action="store_true")
+    parser.add_argument("--hostile-replies", action="store_true")
     args = parser.parse_args()
     logging.basicConfig(level=logging.CRITICAL)
 
@@ -71,6 +78,17 @@ def main():
         if args.delay > 0:
             def respond(self, resp, logfun=logging.debug):
                 self.ioloop.call_later(args.delay, base.respond, self, resp, logfun)
+
+        if args.no_quit_answer:
+            def ftp_QUIT(self, line):
+                pass
+
+        if args.hostile_replies:
+            def ftp_PWD(self, line):
+                self.respond('257 "/\x1b]0;owned\x07\x1b[2Jhome" is the current directory.')
+
+            def ftp_STOR(self, file, mode="w"):
+                self.respond("553 \x1b[31mRefused\x1b[0m\x07\x7f\x08 by policy.")
 
     if args.no_size:
         def ftp_SIZE(self, path):
@@ -110,6 +128,15 @@ def main():
 
             handle_read_event = handle_read
         Handler.dtp_handler = CuttingDTP
+
+    if args.stall_data:
+        class StallingDTP(DTPHandler):
+            timeout = 0  # never gives up on the client either
+
+            def enable_receiving(self, type, cmd):
+                DTPHandler.enable_receiving(self, type, cmd)
+                self.modify_ioloop_events(0)  # the data is never read
+        Handler.dtp_handler = StallingDTP
 
     Handler.authorizer = authorizer
     Handler.auth_failed_timeout = 0.1  # the default 3 s would only slow the tests

@@ -1,7 +1,9 @@
 // Power cuts in live mode: skyquilt-cli killed with SIGKILL at random moments of a simulated
 // run across a month end (refreshes, analyses, uploads, the rollover), then started again,
 // while the detection program goes on writing. Once the last input is in, the monthly files
-// equal those of a run that was never cut, byte for byte.
+// equal those of a run that was never cut, byte for byte. The same with a server that never
+// reads an upload's data (most cuts then come during an upload), and cuts during a start
+// that stops on a settings file it cannot read: that start rewrites no file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
@@ -43,8 +47,9 @@ std::tm tm_of(Minutes m) {
     return t;
 }
 
-// A station that uploads every ten minutes to the server on `port`.
-void prepare_station(const fs::path& work, int port) {
+// A station that uploads every ten minutes to the server on `port`, each upload given
+// `transfer_timeout_s` in all.
+void prepare_station(const fs::path& work, int port, int transfer_timeout_s = 10) {
     write_complete_station(work);
     app::Settings settings;
     settings.working_folder = work.string();
@@ -56,7 +61,7 @@ void prepare_station(const fs::path& work, int port) {
     server.server = "127.0.0.1";
     server.port = port;
     server.connect_timeout_s = 5;
-    server.transfer_timeout_s = 10;
+    server.transfer_timeout_s = transfer_timeout_s;
     upload::save_upload_settings(work / "UPLOAD.INI", server);
 }
 
@@ -71,9 +76,15 @@ struct Source {
     std::function<fs::path(const fs::path& src, Minutes now)> start_file;
     // The folders and file name endings compared with the uncut run.
     std::vector<std::pair<std::string, std::string>> compared;
+    // The upload server accepts the data connection of an upload and never reads it, nor
+    // answers QUIT: every upload takes its whole (short) time limit.
+    bool stalling_server = false;
+    const char* label = nullptr;  // the case's name, when not the source's
+
+    std::string case_name() const { return label ? label : name; }
 };
 
-void PrintTo(const Source& s, std::ostream* os) { *os << s.name; }
+void PrintTo(const Source& s, std::ostream* os) { *os << s.case_name(); }
 
 // Spectrum Lab: one file per month, a line per hour once the hour has ended; its data begins
 // on 30 December.
@@ -141,6 +152,14 @@ std::vector<Source> sources() {
          feed_hrofft,
          latest_picture,
          {{"vesk", ""}, {"data", ".dat"}}},
+        {"spectrumlab",
+         "2026-12-31T22:00",
+         "2027-01-01T01:30",
+         feed_spectrum_lab,
+         spectrum_lab_file,
+         {{"vesk", "vesk.TXT"}},
+         true,
+         "spectrumlab_stalling_server"},
     };
 }
 
@@ -190,10 +209,13 @@ TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
 
     // The run that is never cut, with every input written from the start.
     TempDir dir;
-    FtpServer server(serving(dir / "server"));
+    FtpServer server(s.stalling_server
+                         ? serving(dir / "server").stalling_data().not_answering_quit()
+                         : serving(dir / "server"));
     const fs::path uncut = dir / "uncut", work = dir / "work";
-    prepare_station(uncut, server.port());
-    prepare_station(work, server.port());
+    const int transfer_timeout_s = s.stalling_server ? 1 : 10;
+    prepare_station(uncut, server.port(), transfer_timeout_s);
+    prepare_station(work, server.port(), transfer_timeout_s);
     s.feed(uncut / "src", to);
     const auto started = std::chrono::steady_clock::now();
     const Life reference =
@@ -265,7 +287,54 @@ TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PowerCut, ::testing::ValuesIn(sources()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.case_name(); });
+
+// The regular files directly in `folder`, by name, with their bytes.
+std::map<std::string, std::string> files_in(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.is_regular_file()) files[e.path().filename().string()] = read_bytes(e.path());
+    return files;
+}
+
+// A settings file that cannot be read (a named pipe stands for another account's file) stops
+// the start. Cut at random moments of that start, and let run to its end, it never writes a
+// settings file, a monthly file or the live status, and leaves the unreadable file as it was.
+TEST(PowerCutAtStart, a_start_stopped_by_an_unreadable_settings_file_rewrites_nothing) {
+    ::setenv("TZ", "UTC0", 1);
+    for (const char* unreadable : {"COLOR.INI", "OBSERVER.INI", "SKYQUILT.INI"}) {
+        SCOPED_TRACE(unreadable);
+        TempDir dir;
+        const fs::path work = dir / "work";
+        prepare_station(work, closed_port());
+        feed_spectrum_lab(work / "src", minutes_of("2026-12-31T21:00"));
+        fs::remove(work / unreadable);
+        ASSERT_EQ(::mkfifo((work / unreadable).c_str(), 0600), 0);
+        const auto before = files_in(work);
+        const auto args = live_args("spectrumlab",
+                                    spectrum_lab_file(work / "src", minutes_of("2026-12-31T21:00")),
+                                    work, "2026-12-31T21:00", "2026-12-31T22:00");
+
+        const auto started = std::chrono::steady_clock::now();
+        const Life whole = live_life(args, {});
+        const auto start_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
+        EXPECT_EQ(whole.exit_code, 1) << whole.out;
+        EXPECT_NE(whole.err.find("named pipe"), std::string::npos) << whole.err;
+
+        std::mt19937 random(static_cast<unsigned>(start_ms) + 7u);
+        std::uniform_int_distribution<long> cut_after(0, std::max<long>(2, start_ms));
+        for (int i = 0; i <= kCuts; ++i) {
+            const Life life =
+                i == kCuts ? whole : live_life(args, std::chrono::milliseconds(cut_after(random)));
+            EXPECT_EQ(files_in(work), before) << "cut " << i;
+            EXPECT_TRUE(fs::is_fifo(work / unreadable)) << "cut " << i;
+            EXPECT_FALSE(fs::exists(work / "live-status.txt")) << "cut " << i;
+            EXPECT_TRUE(!fs::exists(work / "vesk") || fs::is_empty(work / "vesk")) << "cut " << i;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace skyquilt::testing

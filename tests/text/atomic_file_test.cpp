@@ -73,6 +73,49 @@ TEST(AtomicFile, the_new_version_keeps_the_rights_of_the_old_file) {
     }
 }
 
+// Only the permission bits are kept, and only those of the file itself: a set-uid program
+// reached through a symbolic link (a settings file linked by mistake, or by someone else)
+// must not lend its mode to the file that replaces the link.
+TEST(AtomicFile, the_new_version_never_takes_set_uid_or_a_link_targets_mode) {
+    testing::TempDir dir;
+    const mode_t mask = ::umask(022);
+    testing::write_bytes(dir / "program", "#!/bin/sh\n");
+    ::chmod((dir / "program").c_str(), 06755);
+    std::filesystem::create_symlink(dir / "program", dir / "linked.txt");
+    write_file_atomic(dir / "linked.txt", "new");
+    testing::write_bytes(dir / "own.txt", "old");
+    ::chmod((dir / "own.txt").c_str(), 04750);
+    write_file_atomic(dir / "own.txt", "new");
+    ::umask(mask);
+    const struct {
+        const char* name;
+        mode_t mode;
+    } cases[] = {{"linked.txt", 0644}, {"own.txt", 0750}, {"program", 06755}};
+    for (const auto& c : cases) {
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / c.name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name << " " << std::oct << (st.st_mode & 07777);
+    }
+    EXPECT_EQ(testing::read_bytes(dir / "program"), "#!/bin/sh\n");
+}
+
+// A file that holds a password is the owner's alone from its creation, whatever the umask
+// and the rights of the file it replaces.
+TEST(AtomicFile, a_private_file_is_the_owners_only_at_every_moment) {
+    testing::TempDir dir;
+    testing::write_bytes(dir / "UPLOAD.INI", "old");
+    ::chmod((dir / "UPLOAD.INI").c_str(), 0644);
+    const mode_t mask = ::umask(0);
+    write_private_file_atomic(dir / "UPLOAD.INI", "[PASSWORD]\r\nsecret\r\n");
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "UPLOAD.INI").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(testing::read_bytes(dir / "UPLOAD.INI"), "[PASSWORD]\r\nsecret\r\n");
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
 // What a write killed part-way leaves is removed once it is old enough not to belong to a
 // write still going on; nothing else is touched.
 TEST(AtomicFile, stale_temporaries_of_killed_writes_are_removed) {
@@ -90,6 +133,9 @@ TEST(AtomicFile, stale_temporaries_of_killed_writes_are_removed) {
         {"notes.tmp-1", true, false},
         {"notes.tmp-abc-ef", true, false},
         {".tmp-abcdef", true, false},
+        {"UPLOAD.INI.Ab12cD", true, true},  // an earlier version's password file
+        {"UPLOAD.INI.Ab12c", true, false},
+        {"OBSERVER.INI.Ab12cD", true, false},
     };
     for (const auto& c : cases) {
         testing::write_bytes(dir / c.name, "x");
@@ -97,7 +143,7 @@ TEST(AtomicFile, stale_temporaries_of_killed_writes_are_removed) {
     }
     std::filesystem::create_directory(dir / "folder.tmp-abcdef");
     std::filesystem::last_write_time(dir / "folder.tmp-abcdef", old);
-    EXPECT_EQ(remove_stale_temporaries(dir.path()), 2u);
+    EXPECT_EQ(remove_stale_temporaries(dir.path()), 3u);
     for (const auto& c : cases)
         EXPECT_EQ(std::filesystem::exists(dir / c.name), !c.removed) << c.name;
     EXPECT_TRUE(std::filesystem::exists(dir / "folder.tmp-abcdef"));

@@ -21,6 +21,16 @@ std::runtime_error lock_file_error(const std::filesystem::path& file, int err) {
                               std::strerror(err));
 }
 
+// Throws, closing `fd`, unless it is a regular file.
+void check_regular(int fd, const std::filesystem::path& file) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return;
+    ::close(fd);
+    throw std::runtime_error("Cannot use the live lock " + file.string() +
+                             (S_ISFIFO(st.st_mode) ? ": it is a named pipe, not a regular file"
+                                                   : ": not a regular file"));
+}
+
 // The holder written in the lock file open at `fd`; a short or damaged text reads as unknown.
 LiveHolder read_holder(int fd) {
     std::string bytes;
@@ -61,8 +71,10 @@ std::string live_refusal_message(const LiveHolder& holder) {
 
 std::optional<LiveHolder> live_lock_holder(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / kLiveLockFile;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Without blocking: a named pipe put in its place would otherwise wait for a writer.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
+    check_regular(fd, file);
     // A shared lock is granted exactly when nobody holds the exclusive one.
     std::optional<LiveHolder> holder;
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
@@ -74,14 +86,9 @@ std::optional<LiveHolder> live_lock_holder(const std::filesystem::path& folder) 
 
 LiveLock::LiveLock(const std::filesystem::path& folder, const std::string& program) {
     const std::filesystem::path file = folder / kLiveLockFile;
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd_ < 0) throw lock_file_error(file, errno);
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd_);
-        throw std::runtime_error("Cannot use the live lock " + file.string() +
-                                 ": not a regular file");
-    }
+    check_regular(fd_, file);
     int rc;
     do {
         rc = ::flock(fd_, LOCK_EX | LOCK_NB);

@@ -37,7 +37,8 @@ class LiveModeRunning : public std::runtime_error {
 
 // Who holds the live lock of `folder` now; nothing when no process does (no lock file, or one
 // left by a process that ended: the system lets go of a dead process's lock). A process that
-// holds the lock itself sees itself.
+// holds the lock itself sees itself. Throws std::runtime_error naming the file when it is not a
+// regular file (a named pipe, a device), which no live start may use.
 std::optional<LiveHolder> live_lock_holder(const std::filesystem::path& folder);
 
 // Held for the object's life: an exclusive flock on the folder's live lock file, with this

@@ -3,7 +3,6 @@
 
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
@@ -16,19 +15,19 @@ ProgramOptions load_program_options(const std::filesystem::path& file) {
     ProgramOptions options;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return options;
-    const std::vector<std::string> lines = text::read_lines(file);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string key = text::upper(text::trim(lines[i]));
-        const std::string value = text::upper(text::trim(lines[i + 1]));
+    text::for_each_line_pair(file, [&](const std::string& line, const std::string& next) {
+        const std::string key = text::upper(text::trim(line));
+        const std::string value = text::upper(text::trim(next));
         if (key == "[CLOCK]") {
             options.clock_ut = value == "UT";
         } else if (key == "[LIVE FILE]") {
-            options.live_file = lines[i + 1];  // a path: as written, letter case kept
+            options.live_file = next;  // a path: as written, letter case kept
         } else if (key == "[SILENCE HOURS]") {
             const int hours = text::lenient_int(value);
             options.silence_hours = hours < 0 ? 0 : hours;
         }
-    }
+        return false;
+    });
     return options;
 }
 

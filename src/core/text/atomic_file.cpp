@@ -22,15 +22,23 @@ std::runtime_error write_error(const std::filesystem::path& path, int err) {
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
 constexpr std::size_t kTemporaryLetters = 6;  // mkstemp's XXXXXX
+// Earlier versions wrote UPLOAD.INI through "UPLOAD.INI." and six letters: a kill left the
+// password in them, so they are cleared away too.
+constexpr std::string_view kEarlierTemporaryStems[] = {"UPLOAD.INI."};
 
-bool is_temporary_name(std::string_view name) {
-    const std::size_t mark = name.size() - std::min(name.size(), kTemporaryLetters);
-    if (mark < kTemporaryMark.size() + 1 ||
-        name.substr(mark - kTemporaryMark.size(), kTemporaryMark.size()) != kTemporaryMark)
-        return false;
-    for (const char c : name.substr(mark))
+bool ends_in_temporary_letters(std::string_view name) {
+    if (name.size() < kTemporaryLetters) return false;
+    for (const char c : name.substr(name.size() - kTemporaryLetters))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+bool is_temporary_name(std::string_view name) {
+    if (!ends_in_temporary_letters(name)) return false;
+    const std::string_view before = name.substr(0, name.size() - kTemporaryLetters);
+    for (const std::string_view stem : kEarlierTemporaryStems)
+        if (before == stem) return true;
+    return before.size() > kTemporaryMark.size() && before.ends_with(kTemporaryMark);
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -45,35 +53,48 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
-// mkstemp creates the file 0600: the new version takes the rights of the file it replaces
-// (a file the user made read-only stays so), or the usual rights of a new user's file.
+// mkstemp creates the file 0600: the new version takes the permission bits of the file it
+// replaces (a file the user made read-only stays so), or the usual rights of a new user's
+// file. Only the permission bits, read from the file itself: a symbolic link's target (a
+// set-uid program, say) must not lend its mode to the file written in the link's place.
 mode_t mode_for(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
-}  // namespace
-
-void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+void write_through_temporary(const std::filesystem::path& path, std::string_view bytes, Flush flush,
+                             bool owner_only) {
     std::string temp = path.string() + std::string(kTemporaryMark) + "XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) throw write_error(path, errno);
-    const bool ok = write_all(fd, bytes) && (flush == Flush::Lazy || ::fsync(fd) == 0);
+    // mkstemp's 0600 is kept for a private file: no one else can read it at any moment.
+    const mode_t mode = owner_only ? mode_t{0600} : mode_for(path);
+    const bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) &&
+                    (flush == Flush::Lazy || ::fsync(fd) == 0);
     const int err = errno;
     ::close(fd);
     if (!ok) {
         ::unlink(temp.c_str());
         throw write_error(path, err);
     }
-    ::chmod(temp.c_str(), mode_for(path));
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int rename_err = errno;
         ::unlink(temp.c_str());
         throw write_error(path, rename_err);
     }
+}
+
+}  // namespace
+
+void write_file_atomic(const std::filesystem::path& path, std::string_view bytes, Flush flush) {
+    write_through_temporary(path, bytes, flush, false);
+}
+
+void write_private_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    write_through_temporary(path, bytes, Flush::ToDisk, true);
 }
 
 std::size_t remove_stale_temporaries(const std::filesystem::path& folder,

@@ -21,8 +21,13 @@ enum class Flush {
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        Flush flush = Flush::ToDisk);
 
+// As write_file_atomic, for a file that holds a secret (a password): the new file is the
+// owner's only (0600) from its creation on, whatever the umask and the previous file.
+void write_private_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+
 // Removes the temporary files that writes killed part-way left in `folder` (the name of
-// the file written, ".tmp-" and six letters or digits), when older than `older_than`:
+// the file written, ".tmp-" and six letters or digits; the "UPLOAD.INI." and six letters of
+// earlier versions), when older than `older_than`:
 // younger ones may belong to a write still going on. Returns how many were removed; a
 // folder that cannot be listed removes nothing and is no error.
 std::size_t remove_stale_temporaries(const std::filesystem::path& folder,

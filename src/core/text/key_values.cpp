@@ -2,6 +2,7 @@
 #include "core/text/key_values.hpp"
 
 #include "core/text/line_file.hpp"
+#include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::text {
@@ -12,7 +13,8 @@ std::string format_key_values(const KeyValues& pairs) {
         std::string one_line = value;
         for (char& c : one_line)
             if (c == '\r' || c == '\n') c = ' ';
-        out += key + " = " + one_line + "\r\n";
+        // Values may quote a server or a file: no escape codes reach a reader's terminal.
+        out += printable(key) + " = " + printable(one_line) + "\r\n";
     }
     return out;
 }

@@ -13,7 +13,7 @@ namespace skyquilt::text {
 using KeyValues = std::vector<std::pair<std::string, std::string>>;
 
 // One "key = value" line per pair, CR LF ended. Line ends inside a value become blanks, so
-// that every pair stays one line.
+// that every pair stays one line; other control characters become text::kControlStandIn.
 std::string format_key_values(const KeyValues& pairs);
 
 // The pairs of `bytes`: each line with an "=" gives the trimmed text before it and after it;

@@ -83,6 +83,27 @@ void for_each_line(const std::filesystem::path& path,
     if (!partial.empty()) line(partial);
 }
 
+void for_each_line_pair(
+    const std::filesystem::path& path,
+    const std::function<bool(const std::string& line, const std::string& next)>& pair) {
+    std::string first;
+    bool have_first = false;
+    std::string second;
+    for_each_line(path, [&](std::string_view line) {
+        if (!have_first) {
+            first.assign(line);
+            have_first = true;
+            return true;
+        }
+        second.assign(line);
+        if (pair(first, second))
+            have_first = false;
+        else
+            first.swap(second);
+        return true;
+    });
+}
+
 std::vector<std::string> read_lines(const std::filesystem::path& path, std::size_t max_lines) {
     std::vector<std::string> lines;
     if (max_lines == 0) return lines;

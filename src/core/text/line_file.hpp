@@ -41,6 +41,15 @@ std::string read_file(const std::filesystem::path& path);
 void for_each_line(const std::filesystem::path& path,
                    const std::function<bool(std::string_view line)>& line);
 
+// Passes each line with the line after it to `pair` (for the files of bracketed key lines,
+// each followed by its value line), holding no more than those two lines: a file of millions
+// of empty lines costs nothing. When `pair` returns true it has used the second line as a
+// value, and the next pair starts after it; otherwise the second line comes again as the
+// first of the next pair. The last line has no pair. Throws as read_file.
+void for_each_line_pair(
+    const std::filesystem::path& path,
+    const std::function<bool(const std::string& line, const std::string& next)>& pair);
+
 // The first `max_lines` lines of the file; reading stops there.
 std::vector<std::string> read_lines(const std::filesystem::path& path,
                                     std::size_t max_lines = kAllLines);

@@ -3,11 +3,18 @@
 #include "core/upload/ftp_session.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <thread>
 
+#include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/listing_size.hpp"
 
@@ -31,6 +38,26 @@ std::string parent_dir(std::string_view path) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a session that ended well waits for the server's answer to QUIT.
+constexpr auto kQuitWait = std::chrono::seconds(2);
+// How often that wait looks at the stop request.
+constexpr auto kCancelPoll = std::chrono::milliseconds(50);
+
+// A user name, password, folder or server name is sent inside FTP commands: a line end in it
+// would make a second command.
+void refuse_control_characters(const UploadSettings& s) {
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"server name", &s.server},
+        {"user name", &s.user},
+        {"password", &s.password},
+        {"remote folder", &s.remote_folder}};
+    for (const auto& [what, value] : fields)
+        if (text::has_control_characters(*value))
+            throw FtpError(std::string("The ") + what +
+                           " holds a control character (a line end or another "
+                           "invisible character): type it again without one");
+}
 
 void global_init_once() {
     static const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -95,6 +122,74 @@ struct FtpSession::Impl {
     bool cancelled = false;
     Clock::time_point perform_started;
     long perform_budget_ms = 0;  // what was left of the whole upload's time
+    bool failed = false;         // an operation threw: the connection is not to be trusted
+
+    // The sockets libcurl opened and has not closed yet, so that closing the session can cut
+    // them when the server would keep it waiting. Closed under the mutex: a socket number
+    // that is cut is never one already reused for something else.
+    std::mutex sockets_mutex;
+    std::set<curl_socket_t> sockets;
+
+    static curl_socket_t on_open_socket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto* s = static_cast<Impl*>(self);
+        const int fd =
+            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        if (fd < 0) return CURL_SOCKET_BAD;
+        const std::lock_guard lock(s->sockets_mutex);
+        s->sockets.insert(fd);
+        return fd;
+    }
+
+    static int on_close_socket(void* self, curl_socket_t fd) {
+        auto* s = static_cast<Impl*>(self);
+        const std::lock_guard lock(s->sockets_mutex);
+        s->sockets.erase(fd);
+        return ::close(fd);
+    }
+
+    // Every read and write on the open sockets fails at once from here on.
+    void cut_connections() {
+        const std::lock_guard lock(sockets_mutex);
+        for (const curl_socket_t fd : sockets) ::shutdown(fd, SHUT_RDWR);
+    }
+
+    bool stop_requested() const { return cancelled || (cancel && cancel->load()); }
+
+    // libcurl says QUIT as it cleans up, and would wait up to two minutes for an answer,
+    // heeding neither the stop request nor the upload's time. It gets a short wait after a
+    // session that went well and ended in time; none after a failure or a stop request, or
+    // once the time is up: the connections are cut and the session ends at once.
+    void close() {
+        const auto now = Clock::now();
+        const auto wait = std::min<Clock::duration>(kQuitWait, deadline - now);
+        if (failed || stop_requested() || wait <= Clock::duration::zero()) {
+            cut_connections();
+            curl_easy_cleanup(curl);
+            return;
+        }
+        std::mutex mutex;
+        std::condition_variable ended_cv;
+        bool ended = false;
+        std::thread watch([&] {
+            std::unique_lock lock(mutex);
+            const auto until = now + wait;
+            while (!ended) {
+                // The stop request only: `cancelled` belongs to libcurl's thread.
+                if ((cancel && cancel->load()) || Clock::now() >= until) {
+                    cut_connections();
+                    return;
+                }
+                ended_cv.wait_for(lock, kCancelPoll);
+            }
+        });
+        curl_easy_cleanup(curl);
+        {
+            const std::lock_guard lock(mutex);
+            ended = true;
+        }
+        ended_cv.notify_all();
+        watch.join();
+    }
 
     static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         auto* s = static_cast<Impl*>(self);
@@ -113,7 +208,8 @@ struct FtpSession::Impl {
     static int on_debug(CURL*, curl_infotype type, char* data, std::size_t size, void* self) {
         if (type != CURLINFO_HEADER_IN) return 0;
         auto* s = static_cast<Impl*>(self);
-        const std::string line = text::trim(std::string_view(data, size));
+        // Shown to the user and stored: no escape codes or control bytes from the server.
+        const std::string line = text::printable(text::trim(std::string_view(data, size)));
         if (!line.empty()) s->last_reply = line;
         return 0;
     }
@@ -222,6 +318,7 @@ struct FtpSession::Impl {
         const auto left = duration_cast<milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) {
             deadline_passed = true;
+            failed = true;
             throw FtpError(reason(CURLE_OPERATION_TIMEDOUT, phase, what));
         }
         const long connect_ms = std::min<long>(left, settings.connect_timeout_s * 1000L);
@@ -236,7 +333,10 @@ struct FtpSession::Impl {
         perform_started = Clock::now();
         perform_budget_ms = static_cast<long>(left);
         const CURLcode code = curl_easy_perform(curl);
-        if (code != CURLE_OK) throw FtpError(reason(code, phase, what));
+        if (code != CURLE_OK) {
+            failed = true;
+            throw FtpError(reason(code, phase, what));
+        }
     }
 
     // The size the current folder's full listing (LIST) gives `name`.
@@ -290,22 +390,28 @@ FtpSession::FtpSession(UploadSettings settings, const std::atomic<bool>* cancel)
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds on_debug only, never stderr
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &discard);
     curl_easy_setopt(c, CURLOPT_TCP_KEEPALIVE, 1L);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &Impl::on_open_socket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &s);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Impl::on_close_socket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &s);
 }
 
 FtpSession::~FtpSession() {
-    if (impl_->curl) curl_easy_cleanup(impl_->curl);  // sends QUIT on an open session
+    if (impl_->curl) impl_->close();
 }
 
 void FtpSession::ftp_open() {
     Impl& s = *impl_;
     if (text::trim(s.settings.server).empty()) throw FtpError("Upload server not set");
+    refuse_control_characters(s.settings);
     s.cwd = s.entry_dir = "";
     s.set_transfer(false, true, false);
     curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of("").c_str());
     s.perform(Impl::Phase::Connecting, s.settings.server);
     const char* entry = nullptr;
     curl_easy_getinfo(s.curl, CURLINFO_FTP_ENTRY_PATH, &entry);
-    s.cwd = s.entry_dir = entry ? text::trim(entry) : std::string("/");
+    // The folder's name comes from the server: it is shown, so made printable.
+    s.cwd = s.entry_dir = entry ? text::printable(text::trim(entry)) : std::string("/");
 }
 
 std::string FtpSession::ftp_current_dir() const { return text::trim(impl_->cwd); }

@@ -1,17 +1,14 @@
 // UPLOAD.INI: read by key, written whole with owner-only permissions.
 #include "core/upload/upload_settings.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
-#include <cerrno>
-#include <cstring>
-#include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
@@ -92,60 +89,21 @@ std::string value_text(const Key& k, const UploadSettings& s) {
     return {};
 }
 
-[[noreturn]] void write_failed(const std::filesystem::path& file, int err) {
-    throw std::runtime_error("Cannot write " + file.string() + ": " +
-                             std::system_category().message(err));
-}
-
-// A temporary sibling created 0600, filled, flushed and renamed over the file: readers see
-// the old file or the new one, and no one else can read the new one at any moment.
-void write_private_file(const std::filesystem::path& file, std::string_view bytes) {
-    std::string temp = file.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) write_failed(file, errno);
-    auto fail = [&](int err) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        write_failed(file, err);
-    };
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) fail(errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(errno);
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail(errno);
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        write_failed(file, err);
-    }
-    if (::rename(temp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        write_failed(file, err);
-    }
-}
-
 }  // namespace
 
 UploadSettings load_upload_settings(const std::filesystem::path& file) {
     UploadSettings s;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return s;
-    const auto lines = text::read_lines(file);
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string key = text::normalised(lines[i]);
+    text::for_each_line_pair(file, [&](const std::string& line, const std::string& value) {
+        const std::string key = text::normalised(line);
         for (const Key& k : keys()) {
             if (key != k.key) continue;
-            const std::string& value = lines[i + 1];
             if (!text::trim(value).empty()) apply(k, value, s);
-            ++i;
-            break;
+            return true;
         }
-    }
+        return false;
+    });
     return s;
 }
 
@@ -155,7 +113,21 @@ void save_upload_settings(const std::filesystem::path& file, const UploadSetting
         lines.emplace_back(k.key);
         lines.push_back(value_text(k, settings));
     }
-    write_private_file(file, text::join_crlf(lines));
+    text::write_private_file_atomic(file, text::join_crlf(lines));
+}
+
+bool is_loopback_server(const std::string& server) {
+    std::string host = text::trim(server);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    if (text::upper(host) == "LOCALHOST") return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, host.c_str(), &v6) != 1) return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
 }
 
 std::string describe(const UploadSettings& settings) {

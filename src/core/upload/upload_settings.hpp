@@ -36,6 +36,10 @@ UploadSettings load_upload_settings(const std::filesystem::path& file);
 // rights of an older copy. Throws std::runtime_error naming the file (never the password).
 void save_upload_settings(const std::filesystem::path& file, const UploadSettings& settings);
 
+// Whether the server is this machine itself, told from its name alone (no name look-up):
+// "localhost", an address of 127.0.0.0/8, or ::1 (bracketed or not, IPv4-mapped too).
+bool is_loopback_server(const std::string& server);
+
 // The settings as lines for a person to read, the password replaced by asterisks.
 std::string describe(const UploadSettings& settings);
 
