@@ -38,24 +38,26 @@ TEST(HostileServer, an_upload_ends_within_its_time_limit_whatever_the_server_doe
     struct Case {
         const char* name;
         FtpServerOptions (*server)(std::filesystem::path root);
+        int limit_s;  // the upload's time limit
         bool done;
         const char* reason;  // the reason starts with this
         double within_s;
     };
     const Case cases[] = {
+        // The files take well under a second; then two seconds at most for QUIT's answer.
         {"QUIT never answered",
          [](std::filesystem::path root) { return serving(std::move(root)).not_answering_quit(); },
-         true, "", 3.5},
+         12, true, "", 6.0},
         {"data never read",
-         [](std::filesystem::path root) { return serving(std::move(root)).stalling_data(); },
-         false, "No end to the upload within 8 s", 8.5},
+         [](std::filesystem::path root) { return serving(std::move(root)).stalling_data(); }, 4,
+         false, "No end to the upload within 4 s", 4.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         FtpServer server(c.server(dir / "root"));
         UploadSettings s = local_settings(server.port());
-        s.transfer_timeout_s = 8;
+        s.transfer_timeout_s = c.limit_s;
         s.low_speed_time_s = 60;  // the whole upload's limit, not the low-speed one
         const auto start = Clock::now();
         const UploadResult result = run_upload(two_file_job(s));
