@@ -15,6 +15,7 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/resume.hpp"
+#include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
 #include "core/version.hpp"
@@ -60,10 +61,12 @@ class PrintingUi : public model::Ui {
         std::string line = std::string(stamp) + " " + name;
         if (!details.empty()) line += " " + details;
         std::cout << line << '\n' << std::flush;
+        if (log) log->append(line);
     }
 
     std::string last_error;
     int dialogs = 0;
+    app::EventLogWriter* log = nullptr;  // also keeps each line in the working folder
 
   private:
     std::function<model::DateTime()> clock_;
@@ -219,6 +222,15 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         const bool ut = running && running->state().program.options.clock_ut;
         return ut ? clock.now_ut() : clock.now();
     });
+    app::EventLogWriter event_log(
+        [&] {
+            const auto folder = running ? running->state().program.working_folder() : "";
+            return folder.empty() ? workdir : folder;
+        },
+        [](const std::string& problem) {
+            std::cerr << "skyquilt-cli: " << problem << " (live mode goes on)\n";
+        });
+    ui.log = &event_log;
     NoBrowser browser;
     model::SystemProcessList processes;
     // The upload thread wakes the real-time loop when its result is ready.
