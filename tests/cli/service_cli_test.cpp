@@ -348,7 +348,8 @@ TEST(ManPage, names_every_subcommand_and_option_of_the_help) {
                                                          {"hrofft", "month", "--help"},
                                                          {"live", "--help"},
                                                          {"upload", "--help"},
-                                                         {"status", "--help"}};
+                                                         {"status", "--help"},
+                                                         {"serve", "--help"}};
     for (const auto& args : helps) {
         const auto help = run_cli(args);
         ASSERT_EQ(help.exit_code, 0) << help.err;
