@@ -15,6 +15,7 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/resume.hpp"
+#include "cli/station_server.hpp"
 #include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
@@ -37,6 +38,7 @@ struct LiveArgs {
     bool utc = false;
     bool local = false;
     bool resume = false;
+    std::string serve;  // ADDRESS:PORT of the station page, empty: none
 };
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
@@ -168,6 +170,8 @@ void check_arguments(const LiveArgs& args) {
     if (args.utc && args.local) throw std::runtime_error("--utc and --local exclude each other");
     if (args.resume && (!args.source.empty() || !args.path.empty()))
         throw std::runtime_error("--resume takes no SOURCE or PATH: it starts the saved ones");
+    if (!args.serve.empty() && !args.simulate.empty())
+        throw std::runtime_error("--serve needs the computer's clock, not --simulate");
     if (!args.resume && (args.source.empty() || args.path.empty()))
         throw std::runtime_error("live needs SOURCE and PATH, or --resume");
 }
@@ -260,6 +264,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
         throw std::runtime_error("live mode did not start with " + path.string() + why);
     }
+    const auto page = args.serve.empty() ? nullptr : serve_beside_live(workdir, args.serve);
     if (from) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
         run_simulated(
@@ -320,6 +325,10 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                   "month end, the upload schedule), whatever SKYQUILT.INI says; not saved");
     sub->add_flag("--local", args->local,
                   "Read the computer's local time for this run, whatever SKYQUILT.INI says");
+    sub->add_option("--serve", args->serve,
+                    "Serve the station page on ADDRESS:PORT while live mode runs, as `serve "
+                    "--listen` does (127.0.0.1:8090: this computer only; another address needs "
+                    "the access token); not with --simulate");
     sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
     sub->callback([args, &common] { run_live(*args, common); });
 }

@@ -43,9 +43,11 @@ class BackgroundCli {
     std::string out() const { return read_bytes(scratch_ / "stdout"); }
     std::string err() const { return read_bytes(scratch_ / "stderr"); }
 
-    // Waits until stdout holds `text`; false when the program ended or the time ran out.
-    bool wait_for(const std::string& text,
+    // Waits until stdout (or stderr) holds `text`; false when the program ended or the time ran
+    // out.
+    bool wait_for(const std::string& text, bool in_stderr = false,
                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        const auto out = [&] { return in_stderr ? err() : this->out(); };
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (out().find(text) != std::string::npos) return true;
@@ -58,10 +60,11 @@ class BackgroundCli {
         return false;
     }
 
-    // The port of the "http://ADDRESS:PORT/" serve printed; -1 when it did not start.
-    int port() {
-        if (!wait_for("/\n")) return -1;
-        const std::string o = out();
+    // The port of the "http://ADDRESS:PORT/" serve printed (live --serve: on stderr); -1 when
+    // it did not start.
+    int port(bool in_stderr = false) {
+        if (!wait_for("/\n", in_stderr)) return -1;
+        const std::string o = in_stderr ? err() : out();
         const auto at = o.find("http://");
         const auto colon =
             o.find("]:", at) != std::string::npos ? o.find("]:", at) + 1 : o.find(':', at + 7);

@@ -292,18 +292,24 @@ int threads_of(pid_t pid) {
     return -1;
 }
 
-TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
-    TempDir dir;
-    const auto work = dir / "station";
-    write_complete_station(work);
-    BackgroundCli serve({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0"});
-    const int port = serve.port();
-    ASSERT_GT(port, 0) << serve.err();
-    const auto fds = std::filesystem::path("/proc") / std::to_string(serve.pid()) / "fd";
-    const int idle_fds = count_in(fds);
+// A port on 127.0.0.1 taken by a listening socket of this test (left open until it ends).
+int connect_listening_socket() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(fd, 1);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    return ntohs(addr.sin_port);
+}
+
+// `n` connections that send part of a request and then nothing, not waited for: those beyond
+// the server's bound stay in the system's queue.
+std::vector<int> slow_connections(int port, int n) {
     std::vector<int> slow;
-    for (int i = 0; i < 60; ++i) {
-        // Not waiting for the connection: those beyond the server's bound stay unanswered.
+    for (int i = 0; i < n; ++i) {
         const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -314,6 +320,19 @@ TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
         ::send(fd, part.data(), part.size(), MSG_NOSIGNAL);
         slow.push_back(fd);
     }
+    return slow;
+}
+
+TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    BackgroundCli serve({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0"});
+    const int port = serve.port();
+    ASSERT_GT(port, 0) << serve.err();
+    const auto fds = std::filesystem::path("/proc") / std::to_string(serve.pid()) / "fd";
+    const int idle_fds = count_in(fds);
+    const std::vector<int> slow = slow_connections(port, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Four workers, eight waiting and one held by the accepting thread: the rest wait in the
     // system's queue, not in the server.
@@ -322,6 +341,50 @@ TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
     for (int fd : slow) ::close(fd);
     // Once they are gone, the page is answered again.
     EXPECT_EQ(http_get(port, "/station.css").status, 200);
+}
+
+// A station in live mode on the computer's clock with its page inside: the page shows it
+// running; slow clients holding the page's connections do not hold up live mode, which stops at
+// once on SIGTERM; a page that cannot listen costs only the page.
+TEST(ServeInsideLive,
+     slow_clients_do_not_hold_up_live_mode_and_a_page_that_cannot_listen_costs_only_it) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    std::string day;
+    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(10 + h) + "\r\n";
+    write_bytes(work / "msd" / "31-12-26.hor", day);
+    // A short simulated run saves the live start that --resume takes up.
+    ASSERT_EQ(run_cli({"live", "msd", (work / "msd/31-12-26.hor").string(), "--workdir",
+                       work.string(), "--simulate", "2026-12-31T01:00", "2026-12-31T01:05"})
+                  .exit_code,
+              0);
+    {
+        BackgroundCli live(
+            {"live", "--resume", "--workdir", work.string(), "--serve", "127.0.0.1:0"});
+        const int port = live.port(true);
+        ASSERT_GT(port, 0) << live.out() << live.err();
+        ASSERT_TRUE(live.wait_for(" write ")) << live.out();
+        const auto page = http_get(port, "/");
+        EXPECT_NE(page.body.find("<dd>running (skyquilt-cli, process " +
+                                 std::to_string(live.pid()) + ")</dd>"),
+                  std::string::npos)
+            << page.body;
+        const std::vector<int> slow = slow_connections(port, 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(live.pid(), SIGTERM);
+        // The live cycle answers the stop itself, whatever the page's connections are doing.
+        EXPECT_TRUE(live.wait_for(" stop\n", false, std::chrono::seconds(3))) << live.out();
+        EXPECT_EQ(live.stop(), 0) << live.err();
+        for (int fd : slow) ::close(fd);
+        EXPECT_NE(read_bytes(work / "live-status.txt").find("stopped = "), std::string::npos);
+    }
+    const int taken = connect_listening_socket();
+    BackgroundCli live({"live", "--resume", "--workdir", work.string(), "--serve",
+                        "127.0.0.1:" + std::to_string(taken)});
+    EXPECT_TRUE(live.wait_for("no station page: cannot listen on 127.0.0.1:", true)) << live.err();
+    EXPECT_TRUE(live.wait_for(" write ")) << live.out();
+    EXPECT_EQ(live.stop(), 0) << live.err();
 }
 
 }  // namespace

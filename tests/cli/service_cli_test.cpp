@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/background_cli.hpp"
+#include "cli/http_client.hpp"
 #include "cli/run_cli.hpp"
 #include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
@@ -107,6 +109,29 @@ TEST(Service, the_units_command_resumes_the_saved_live_source) {
     m.clear();
     data::read_monthly_file(work / "vesk" / "Dupont_122026vesk.TXT", m);
     EXPECT_EQ(m.at(31, 23), 33);  // the source's whole day, read again by the resumed run
+}
+
+// The optional page unit's command, with the packaged environment file: the station page of
+// the same working folder, on the address the file names (here any free port).
+TEST(Service, the_page_units_command_serves_the_station_page) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    auto env = read_environment_file(kPackaging / "skyquilt-live.default");
+    ASSERT_EQ(env["SKYQUILT_SERVE"], "127.0.0.1:8090");
+    env["SKYQUILT_WORKDIR"] = work.string();
+    env["SKYQUILT_SERVE"] = "127.0.0.1:0";
+    std::vector<std::string> command = exec_start(kPackaging / "skyquilt-serve.service", env);
+    ASSERT_FALSE(command.empty());
+    ASSERT_EQ(std::filesystem::path(command[0]).filename(), "skyquilt-cli") << command[0];
+    command.erase(command.begin());
+    BackgroundCli serve(command);
+    const int port = serve.port();
+    ASSERT_GT(port, 0) << serve.err();
+    const auto page = http_get(port, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<h1 id=\"station\">Jean Dupont</h1>"), std::string::npos);
+    EXPECT_EQ(serve.stop(), 0) << serve.err();
 }
 
 struct NoResume {
