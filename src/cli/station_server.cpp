@@ -216,6 +216,9 @@ struct StationServer::Impl {
         server.set_keep_alive_timeout(kReadTimeoutS);
         server.set_keep_alive_max_count(kKeepAliveRequests);
         server.set_payload_max_length(kMaxBody);
+        // Headers and body go out in two writes: without this the body waits for the
+        // browser's delayed acknowledgement, 40 ms a request.
+        server.set_tcp_nodelay(true);
         server.set_default_headers({
             {"Content-Security-Policy",
              "default-src 'none'; img-src 'self'; style-src 'self'; script-src 'self'; "
