@@ -1,6 +1,8 @@
 // The web server's bounded thread pool.
 #include "cli/bounded_pool.hpp"
 
+#include "cli/connection_budget.hpp"
+
 namespace skyquilt::cli {
 
 BoundedPool::BoundedPool(std::size_t threads, std::size_t waiting) : waiting_(waiting) {
@@ -40,7 +42,9 @@ void BoundedPool::work() {
             jobs_.pop_front();
         }
         room_.notify_one();
+        set_connection_budget(kConnectionBudget);
         job();
+        set_connection_budget(0);
     }
 }
 

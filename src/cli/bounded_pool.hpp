@@ -1,7 +1,8 @@
 // A thread pool for the web server that holds at most a fixed number of connections: when
 // every worker is busy and the waiting line is full, the server stops accepting until a
 // connection ends, so that many slow clients cost a bounded number of threads and sockets
-// (the rest wait in the system's listen queue).
+// (the rest wait in the system's listen queue). Each connection is answered within the
+// connection budget (connection_budget.hpp).
 #pragma once
 
 #include <httplib.h>

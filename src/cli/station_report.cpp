@@ -83,8 +83,10 @@ std::string silence_text(const Station& station, const model::DateTime& t) {
     const app::YearMonth month{t.year, t.month};
     for (const std::string& line : app::latest_events(station.folder, month, kSilenceLookBack)) {
         const std::string name = event_name(line);
+        // "YYYY-MM-DD hh:mm:ss silence SOURCE since TIME"
         if (name == "silence")
-            return "no new data from " + line.substr(28) + " (warned " + line.substr(0, 16) + ")";
+            return "no new data from " + (line.size() > 28 ? line.substr(28) : "the source") +
+                   " (warned " + line.substr(0, 16) + ")";
         if (name == "data-back" || name == "start" || name == "stop") break;
     }
     return "none";

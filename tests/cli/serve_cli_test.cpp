@@ -152,6 +152,50 @@ TEST_F(ServedStation, the_page_in_chromium_follows_live_mode_on_a_phone_and_a_de
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
 }
 
+struct SilenceCase {
+    const char* name;
+    std::string log;  // the event log of December 2026
+    const char* shown;
+};
+
+void PrintTo(const SilenceCase& c, std::ostream* os) { *os << c.name; }
+
+const SilenceCase kSilence[] = {
+    {"warned",
+     "2026-12-31 08:00:00 start msd /s/31-12-26.hor\r\n"
+     "2026-12-31 12:00:00 silence MSD since 2026-12-31 09:00\r\n",
+     "no new data from MSD since 2026-12-31 09:00 (warned 2026-12-31 12:00)"},
+    {"data_back",
+     "2026-12-31 12:00:00 silence MSD since 2026-12-31 09:00\r\n"
+     "2026-12-31 13:00:00 data-back MSD\r\n",
+     "none"},
+    {"restarted_since",
+     "2026-12-31 12:00:00 silence MSD since 2026-12-31 09:00\r\n2026-12-31 14:00:00 start msd "
+     "x\r\n",
+     "none"},
+    {"no_details", "2026-12-31 12:00:00 silence\r\n",
+     "no new data from the source (warned 2026-12-31 12:00)"},
+    {"no_log", "", "none"},
+};
+
+class StatusSilence : public ::testing::TestWithParam<SilenceCase> {};
+
+// The silence warning comes from the event log, the same for `status` and the page.
+TEST_P(StatusSilence, shows_the_last_warning_unless_data_came_back) {
+    TempDir dir;
+    write_complete_station(dir.path());
+    if (!GetParam().log.empty()) write_bytes(dir / "events/events-2026-12.log", GetParam().log);
+    const auto status =
+        run_cli({"status", "--workdir", dir.path().string(), "--at", "2026-12-31T21:20"});
+    ASSERT_EQ(status.exit_code, 0) << status.err;
+    EXPECT_NE(status.out.find(std::string("Silence:         ") + GetParam().shown + "\n"),
+              std::string::npos)
+        << status.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, StatusSilence, ::testing::ValuesIn(kSilence),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Hostile {
     const char* name;
     std::string request;  // sent as it is
@@ -193,6 +237,16 @@ const Hostile kHostile[] = {
      "POST / HTTP/1.1\r\nHost: s\r\nContent-Length: 1000000\r\nConnection: close\r\n\r\n" +
          std::string(1000000, 'c'),
      405},
+    {"many_header_lines",
+     "GET / HTTP/1.1\r\nHost: s\r\n" + std::string(400, 'x') +
+         [] {
+             std::string lines;
+             for (int i = 0; i < 2000; ++i)
+                 lines += "X-Line-" + std::to_string(i) + ": " + std::string(900, 'h') + "\r\n";
+             return lines;
+         }() +
+         "Connection: close\r\n\r\n",
+     400},
     {"garbage", "\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03 not http\r\n\r\n", 400},
 };
 
@@ -340,6 +394,39 @@ TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
     EXPECT_LE(threads_of(serve.pid()), 6);
     for (int fd : slow) ::close(fd);
     // Once they are gone, the page is answered again.
+    EXPECT_EQ(http_get(port, "/station.css").status, 200);
+}
+
+long peak_rss_kib(pid_t pid) {
+    std::istringstream in(read_bytes("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Header lines are bounded one by one by the library, and their sum by the connection budget:
+// four connections pouring header lines in make the server hold little more than the budget.
+TEST(ServeSlowClients, a_flood_of_header_lines_is_cut_off_with_bounded_memory) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    BackgroundCli serve({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0"});
+    const int port = serve.port();
+    ASSERT_GT(port, 0) << serve.err();
+    const long before = peak_rss_kib(serve.pid());
+    std::string lines = "GET / HTTP/1.1\r\nHost: s\r\n";
+    while (lines.size() < (1u << 20)) lines += "X-Flood: " + std::string(4000, 'f') + "\r\n";
+    std::vector<std::thread> floods;
+    for (int i = 0; i < 4; ++i)
+        floods.emplace_back([&] {
+            const int fd = connect_local(port);
+            // 32 MiB each, unless the server closes first.
+            for (int k = 0; k < 32; ++k)
+                if (::send(fd, lines.data(), lines.size(), MSG_NOSIGNAL) <= 0) break;
+            ::close(fd);
+        });
+    for (auto& t : floods) t.join();
+    EXPECT_LT(peak_rss_kib(serve.pid()) - before, 16 * 1024);
     EXPECT_EQ(http_get(port, "/station.css").status, 200);
 }
 
