@@ -430,6 +430,31 @@ TEST(ServeSlowClients, a_flood_of_header_lines_is_cut_off_with_bounded_memory) {
     EXPECT_EQ(http_get(port, "/station.css").status, 200);
 }
 
+// Clients that leave in the middle of a large picture (reset, not read) cost the server
+// nothing: no signal ends it, and the next request is answered.
+TEST(ServeSlowClients, clients_leaving_mid_answer_leave_the_server_running) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    write_bytes(work / "img/Dupont_122026.jpg", std::string(5 << 20, 'j'));
+    BackgroundCli serve({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0", "--at",
+                         "2026-12-31T10:00"});
+    const int port = serve.port();
+    ASSERT_GT(port, 0) << serve.err();
+    for (int i = 0; i < 5; ++i) {
+        const int fd = connect_local(port);
+        const std::string request = "GET /upload.jpg HTTP/1.1\r\nHost: s\r\n\r\n";
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        char some[100];
+        ::recv(fd, some, sizeof some, 0);
+        const linger reset{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(fd);
+    }
+    EXPECT_EQ(http_get(port, "/upload.jpg").body.size(), std::size_t{5} << 20);
+    EXPECT_EQ(serve.stop(), 0) << serve.err();
+}
+
 // A station in live mode on the computer's clock with its page inside: the page shows it
 // running; slow clients holding the page's connections do not hold up live mode, which stops at
 // once on SIGTERM; a page that cannot listen costs only the page.
