@@ -21,7 +21,8 @@ add_custom_command(OUTPUT ${_man_gz}
 add_custom_target(skyquilt_man_page ALL DEPENDS ${_man_gz})
 install(FILES ${_man_gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES packaging/skyquilt-live.service DESTINATION lib/systemd/system)
+install(FILES packaging/skyquilt-live.service packaging/skyquilt-serve.service
+        DESTINATION lib/systemd/system)
 install(FILES packaging/skyquilt-live.default DESTINATION /etc/default RENAME skyquilt-live)
 
 set(CPACK_GENERATOR DEB)
@@ -54,7 +55,7 @@ if(DPKG_SHLIBDEPS)
 else()
   string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
          ", libc6, libstdc++6, libcurl4, libpng16-16, libjpeg62-turbo, libdeflate0, zlib1g"
-         ", libfreetype6, libfontconfig1")
+         ", libfreetype6, libfontconfig1, libcpp-httplib0.11")
   if(SKYQUILT_GUI)
     string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libqt6core6, libqt6gui6, libqt6widgets6")
   endif()

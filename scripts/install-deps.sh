@@ -4,9 +4,12 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config git qt6-base-dev libpng-dev libjpeg-dev zlib1g-dev
           libdeflate-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-          libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev)
+          libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+          libcpp-httplib-dev)
 if [ "${1:-}" = "--tests" ]; then
-  packages+=(python3-pyftpdlib python3-openssl xvfb xauth clang)
+  # chromium, its driver and Selenium: the station page tried in a real browser.
+  packages+=(python3-pyftpdlib python3-openssl xvfb xauth clang chromium chromium-driver
+             python3-selenium)
 fi
 
 missing=()

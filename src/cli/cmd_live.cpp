@@ -15,7 +15,9 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/resume.hpp"
+#include "cli/station_server.hpp"
 #include "cli/workdir.hpp"
+#include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
 #include "core/text/printable.hpp"
@@ -39,6 +41,7 @@ struct LiveArgs {
     bool local = false;
     bool resume = false;
     bool upload_anyway = false;
+    std::string serve;  // ADDRESS:PORT of the station page, empty: none
 };
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
@@ -63,12 +66,16 @@ class PrintingUi : public model::Ui {
                       t.hour, t.minute, t.second);
         std::string line = std::string(stamp) + " " + name;
         if (!details.empty()) line += " " + details;
-        // Details may quote a server, a file name or a file: no escape codes on the terminal.
-        std::cout << text::printable(line) << '\n' << std::flush;
+        // Details may quote a server, a file name or a file: no escape codes on the terminal
+        // or in the event log.
+        line = text::printable(line);
+        std::cout << line << '\n' << std::flush;
+        if (log) log->append(line);
     }
 
     std::string last_error;
     int dialogs = 0;
+    app::EventLogWriter* log = nullptr;  // also keeps each line in the working folder
 
   private:
     std::function<model::DateTime()> clock_;
@@ -170,6 +177,8 @@ void check_arguments(const LiveArgs& args) {
     if (args.utc && args.local) throw std::runtime_error("--utc and --local exclude each other");
     if (args.resume && (!args.source.empty() || !args.path.empty()))
         throw std::runtime_error("--resume takes no SOURCE or PATH: it starts the saved ones");
+    if (!args.serve.empty() && !args.simulate.empty())
+        throw std::runtime_error("--serve needs the computer's clock, not --simulate");
     if (!args.resume && (args.source.empty() || args.path.empty()))
         throw std::runtime_error("live needs SOURCE and PATH, or --resume");
 }
@@ -225,6 +234,15 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         const bool ut = running && running->state().program.options.clock_ut;
         return ut ? clock.now_ut() : clock.now();
     });
+    app::EventLogWriter event_log(
+        [&] {
+            const auto folder = running ? running->state().program.working_folder() : "";
+            return folder.empty() ? workdir : folder;
+        },
+        [](const std::string& problem) {
+            std::cerr << "skyquilt-cli: " << problem << " (live mode goes on)\n";
+        });
+    ui.log = &event_log;
     NoBrowser browser;
     model::SystemProcessList processes;
     // The upload thread wakes the real-time loop when its result is ready.
@@ -256,6 +274,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
         throw std::runtime_error("live mode did not start with " + path.string() + why);
     }
+    const auto page = args.serve.empty() ? nullptr : serve_beside_live(workdir, args.serve);
     if (from) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
         run_simulated(
@@ -323,6 +342,10 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                   "month end, the upload schedule), whatever SKYQUILT.INI says; not saved");
     sub->add_flag("--local", args->local,
                   "Read the computer's local time for this run, whatever SKYQUILT.INI says");
+    sub->add_option("--serve", args->serve,
+                    "Serve the station page on ADDRESS:PORT while live mode runs, as `serve "
+                    "--listen` does (127.0.0.1:8090: this computer only; another address needs "
+                    "the access token); not with --simulate");
     sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
     sub->callback([args, &common] { run_live(*args, common); });
 }

@@ -172,6 +172,10 @@ void check_month_end(const LiveCase& c, const std::vector<std::string>& clock_ar
             << run.out;
     }
     EXPECT_NE(run.out.find("2027-01-01 03:30:00 stop"), std::string::npos) << run.out;
+    // The event log keeps exactly the lines printed, each in the file of its month.
+    EXPECT_EQ(read_bytes(live / "events/events-2026-12.log") +
+                  read_bytes(live / "events/events-2027-01.log"),
+              text::join_crlf(text::split_lines(run.out)));
 
     for (auto import_args : c.imports) {
         for (auto& a : import_args)

@@ -24,12 +24,12 @@ struct CliRun {
 
 // A run that takes longer than `timeout_s` seconds is killed (exit code 128 + SIGALRM), so
 // that a hang fails the test instead of stopping it.
-inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s = 60) {
+// `args` starts with the program's path.
+inline CliRun run_program(const std::vector<std::string>& args, unsigned timeout_s = 60) {
     TempDir scratch;
     const auto out_file = scratch / "stdout";
     const auto err_file = scratch / "stderr";
-    std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<std::string> storage = args;
     std::vector<char*> argv;
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -54,6 +54,12 @@ inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s =
     run.out = read_bytes(out_file);
     run.err = read_bytes(err_file);
     return run;
+}
+
+inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s = 60) {
+    std::vector<std::string> all = {SKYQUILT_CLI_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    return run_program(all, timeout_s);
 }
 
 }  // namespace skyquilt::testing

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/background_cli.hpp"
+#include "cli/http_client.hpp"
 #include "cli/run_cli.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
@@ -179,6 +181,29 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     std::filesystem::create_directory_symlink(copy, dir / "link");
     const auto linked = run_cli({"status", "--workdir", (dir / "link").string()});
     EXPECT_EQ(linked.err, "");
+}
+
+// The optional page unit's command, with the packaged environment file: the station page of
+// the same working folder, on the address the file names (here any free port).
+TEST(Service, the_page_units_command_serves_the_station_page) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    auto env = read_environment_file(kPackaging / "skyquilt-live.default");
+    ASSERT_EQ(env["SKYQUILT_SERVE"], "127.0.0.1:8090");
+    env["SKYQUILT_WORKDIR"] = work.string();
+    env["SKYQUILT_SERVE"] = "127.0.0.1:0";
+    std::vector<std::string> command = exec_start(kPackaging / "skyquilt-serve.service", env);
+    ASSERT_FALSE(command.empty());
+    ASSERT_EQ(std::filesystem::path(command[0]).filename(), "skyquilt-cli") << command[0];
+    command.erase(command.begin());
+    BackgroundCli serve(command);
+    const int port = serve.port();
+    ASSERT_GT(port, 0) << serve.err();
+    const auto page = http_get(port, "/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("<h1 id=\"station\">Jean Dupont</h1>"), std::string::npos);
+    EXPECT_EQ(serve.stop(), 0) << serve.err();
 }
 
 struct NoResume {
@@ -420,7 +445,8 @@ TEST(ManPage, names_every_subcommand_and_option_of_the_help) {
                                                          {"hrofft", "month", "--help"},
                                                          {"live", "--help"},
                                                          {"upload", "--help"},
-                                                         {"status", "--help"}};
+                                                         {"status", "--help"},
+                                                         {"serve", "--help"}};
     for (const auto& args : helps) {
         const auto help = run_cli(args);
         ASSERT_EQ(help.exit_code, 0) << help.err;

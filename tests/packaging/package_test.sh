@@ -19,6 +19,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for file in usr/bin/skyquilt-cli usr/bin/skyquilt usr/share/applications/skyquilt.desktop \
             usr/share/icons/hicolor/scalable/apps/skyquilt.svg \
             usr/share/man/man1/skyquilt-cli.1.gz usr/lib/systemd/system/skyquilt-live.service \
+            usr/lib/systemd/system/skyquilt-serve.service \
             etc/default/skyquilt-live; do
   [ -f "$root/$file" ] || fail "$file is not in $deb"
 done
@@ -35,6 +36,10 @@ grep -q '^ExecStart=/usr/bin/skyquilt-cli live --resume --workdir ${SKYQUILT_WOR
   || fail "ExecStart"
 grep -q '^EnvironmentFile=/etc/default/skyquilt-live$' "$unit" || fail "EnvironmentFile"
 grep -q '^SKYQUILT_WORKDIR=' "$root/etc/default/skyquilt-live" || fail "SKYQUILT_WORKDIR"
+serve="$root/usr/lib/systemd/system/skyquilt-serve.service"
+grep -q '^ExecStart=/usr/bin/skyquilt-cli serve --workdir ${SKYQUILT_WORKDIR} --listen ${SKYQUILT_SERVE}$' \
+  "$serve" || fail "serve ExecStart"
+grep -q '^SKYQUILT_SERVE=127.0.0.1:' "$root/etc/default/skyquilt-live" || fail "SKYQUILT_SERVE"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"

@@ -1,0 +1,216 @@
+// A station at a glance, shared by `status` and the station page.
+#include "cli/station_report.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/app/event_log.hpp"
+#include "core/app/live_lock.hpp"
+#include "core/app/live_status.hpp"
+#include "core/app/observer.hpp"
+#include "core/text/key_values.hpp"
+#include "core/text/trim.hpp"
+#include "model/computer_clock.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+namespace key = app::status_key;
+
+// The event log lines looked through for the silence warning: a few days of events.
+constexpr std::size_t kSilenceLookBack = 2000;
+
+bool file_exists(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+model::DateTime parse_at(const std::string& text) {
+    int y, mo, d, h, mi;
+    char extra;
+    if (text.size() != 16 ||
+        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &extra) != 5 ||
+        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59)
+        throw std::runtime_error("--at takes a time YYYY-MM-DDThh:mm, not \"" + text + "\"");
+    model::DateTime t;
+    t.year = static_cast<std::uint16_t>(y);
+    t.month = static_cast<std::uint16_t>(mo);
+    t.day = static_cast<std::uint16_t>(d);
+    t.hour = static_cast<std::uint16_t>(h);
+    t.minute = static_cast<std::uint16_t>(mi);
+    return t;
+}
+
+// "TIME, RESULT" from the status, or what is known instead.
+std::string event_text(const std::optional<text::KeyValues>& status, const char* time_key,
+                       const char* result_key) {
+    if (!status) return "unknown (no readable " + std::string(app::kLiveStatusFile) + ")";
+    const auto time = text::value_of(*status, time_key);
+    const auto result = text::value_of(*status, result_key);
+    if (!time && !result) return "none since the live start";
+    return time.value_or("?") + ", " + result.value_or("?");
+}
+
+std::string live_mode_text(const std::optional<app::LiveHolder>& holder,
+                           const std::optional<text::KeyValues>& status) {
+    if (holder) {
+        std::string who = holder->program.empty() ? "another program" : holder->program;
+        if (holder->pid > 0) who += ", process " + std::to_string(holder->pid);
+        return "running (" + who + ")";
+    }
+    if (status) {
+        if (const auto stopped = text::value_of(*status, key::kStopped))
+            return "not running (stopped " + *stopped + ")";
+        if (const auto started = text::value_of(*status, key::kStarted))
+            return "not running (ended without stopping; started " + *started + ", process " +
+                   text::value_of(*status, key::kPid).value_or("?") + ")";
+    }
+    return "not running";
+}
+
+// The event name of a log line ("2026-12-31 21:00:00 silence MSD since ..." gives "silence").
+std::string event_name(const std::string& line) {
+    if (line.size() < 21) return "";
+    const auto end = line.find(' ', 20);
+    return line.substr(20, end == std::string::npos ? std::string::npos : end - 20);
+}
+
+// The last silence warning of the event log, unless data came back or live mode started or
+// stopped after it.
+std::string silence_text(const Station& station, const model::DateTime& t) {
+    const app::YearMonth month{t.year, t.month};
+    for (const std::string& line : app::latest_events(station.folder, month, kSilenceLookBack)) {
+        const std::string name = event_name(line);
+        // "YYYY-MM-DD hh:mm:ss silence SOURCE since TIME"
+        if (name == "silence")
+            return "no new data from " + (line.size() > 28 ? line.substr(28) : "the source") +
+                   " (warned " + line.substr(0, 16) + ")";
+        if (name == "data-back" || name == "start" || name == "stop") break;
+    }
+    return "none";
+}
+
+}  // namespace
+
+Station open_station(const std::filesystem::path& workdir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(workdir, ec))
+        throw std::runtime_error("Working folder " + workdir.string() + " does not exist");
+    Station station;
+    // The folder given is the station, whatever COLOR.INI's [Directory] says: a copied
+    // station folder must not show the original.
+    station.folder = workdir;
+    if (file_exists(workdir / "COLOR.INI"))
+        station.settings = app::load_settings(workdir / "COLOR.INI", station.settings);
+    station.options = app::load_program_options(station.folder / app::kProgramOptionsFile);
+    if (file_exists(station.folder / "OBSERVER.INI")) {
+        const app::Observer observer = app::load_observer(station.folder / "OBSERVER.INI");
+        station.stem = observer.name_for_files;
+        station.observer =
+            text::trim(text::trim(observer.first_name) + " " + text::trim(observer.name));
+    }
+    return station;
+}
+
+model::DateTime station_time(const Station& station, const std::string& at) {
+    if (!at.empty()) return parse_at(at);
+    const model::ComputerClock clock;
+    return station.options.clock_ut ? clock.now_ut() : clock.now();
+}
+
+std::vector<StatusLine> live_lines(const Station& station, const model::DateTime& t) {
+    const auto status = app::read_live_status(station.folder / app::kLiveStatusFile);
+    std::optional<app::LiveHolder> holder;
+    std::string lock_problem;
+    try {
+        holder = app::live_lock_holder(station.folder);
+    } catch (const std::exception& e) {
+        lock_problem = e.what();  // a live lock that is not a regular file, say
+    }
+    const std::string source = text::trim(station.settings.live_source);
+    return {
+        {"Working folder", station.folder.string()},
+        {"Live source", source.empty() || station.options.live_file.empty()
+                            ? "no live mode"
+                            : source + ", " + station.options.live_file},
+        {"Live mode",
+         lock_problem.empty() ? live_mode_text(holder, status) : "unknown (" + lock_problem + ")"},
+        {"Last refresh", event_text(status, key::kRefreshTime, key::kRefreshResult)},
+        {"Last picture", event_text(status, key::kPictureTime, key::kPicture)},
+        {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},
+        {"Silence", silence_text(station, t)},
+    };
+}
+
+MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
+    MonthCounts counts;
+    counts.month = month;
+    counts.file = station.folder / "vesk" /
+                  data::monthly_file_name(station.stem, month.month_text(), month.year_text());
+    counts.matrix.clear();
+    counts.present = file_exists(counts.file);
+    if (!counts.present) return counts;
+    try {
+        data::read_monthly_file(counts.file, counts.matrix);
+    } catch (const std::exception& e) {
+        counts.problem = e.what();
+        counts.matrix.clear();
+        return counts;
+    }
+    for (int d = 1; d <= data::kDays; ++d) {
+        bool any = false;
+        for (int h = 0; h < data::kHours; ++h) {
+            if (counts.matrix.at(d, h) > 0) counts.total += counts.matrix.at(d, h);
+            any = any || counts.matrix.at(d, h) > 0;
+        }
+        counts.days += any;
+    }
+    return counts;
+}
+
+std::string count_text(std::int32_t count) { return count < 0 ? "???" : std::to_string(count); }
+
+std::vector<StatusLine> count_lines(const MonthCounts& counts, const model::DateTime& t) {
+    const std::string label = "Month " + counts.month.month_text() + "/" + counts.month.year_text();
+    if (!counts.present)
+        return {{label, "no monthly count file yet (" + counts.file.string() + ")"}};
+    if (!counts.problem.empty()) return {{label, "unreadable: " + counts.problem}};
+    std::vector<StatusLine> lines = {
+        {label, std::to_string(counts.total) + " meteors, " + std::to_string(counts.days) +
+                    (counts.days == 1 ? " day" : " days") + " with data (" +
+                    counts.file.filename().string() + ")"}};
+    std::string today;
+    for (int h = 0; h <= t.hour; ++h)
+        today += (h ? " " : "") + std::to_string(h) + "h:" + count_text(counts.matrix.at(t.day, h));
+    lines.push_back({"Today (" + std::to_string(t.day) + ")", today});
+    lines.push_back(
+        {"Without data", std::to_string(data::hours_without_data(counts.matrix, t.day, t.hour)) +
+                             " of the " + std::to_string(t.hour) + " finished hours today"});
+    return lines;
+}
+
+std::vector<app::YearMonth> months_present(const Station& station) {
+    std::vector<app::YearMonth> months;
+    std::error_code ec;
+    const std::string prefix = station.stem + "_";
+    const std::string suffix = "vesk.TXT";
+    for (const auto& entry : std::filesystem::directory_iterator(station.folder / "vesk", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size(), 6);
+        if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const app::YearMonth m{std::stoi(digits.substr(2)), std::stoi(digits.substr(0, 2))};
+        if (m.month >= 1 && m.month <= 12) months.push_back(m);
+    }
+    std::sort(months.begin(), months.end(), [](const app::YearMonth& a, const app::YearMonth& b) {
+        return a.year != b.year ? a.year > b.year : a.month > b.month;
+    });
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    return months;
+}
+
+}  // namespace skyquilt::cli

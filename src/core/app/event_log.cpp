@@ -1,0 +1,105 @@
+// The event log.
+#include "core/app/event_log.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "core/text/line_file.hpp"
+
+namespace skyquilt::app {
+
+namespace {
+
+// The page shows a few dozen lines: the end of a file holds them.
+constexpr std::streamoff kTailBytes = 64 * 1024;
+
+bool all_digits(const std::string& text, std::size_t from, std::size_t n) {
+    for (std::size_t i = from; i < from + n; ++i)
+        if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+YearMonth month_before(YearMonth m) {
+    return m.month == 1 ? YearMonth{m.year - 1, 12} : YearMonth{m.year, m.month - 1};
+}
+
+// The last lines of a file, oldest first: its end only, less a first line cut by the cut.
+std::vector<std::string> tail_lines(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    const std::streamoff from = size > kTailBytes ? size - kTailBytes : 0;
+    in.seekg(from);
+    std::string bytes(static_cast<std::size_t>(size - from), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<std::string> lines = text::split_lines(bytes);
+    if (from > 0 && !lines.empty()) lines.erase(lines.begin());
+    return lines;
+}
+
+}  // namespace
+
+std::filesystem::path event_log_file(const std::filesystem::path& folder, YearMonth month) {
+    return folder / kEventLogFolder /
+           ("events-" + month.year_text() + "-" + month.month_text() + ".log");
+}
+
+std::optional<YearMonth> month_of_line(const std::string& line) {
+    if (!all_digits(line, 0, 4) || line.size() < 7 || line[4] != '-' || !all_digits(line, 5, 2))
+        return std::nullopt;
+    const YearMonth m{std::stoi(line.substr(0, 4)), std::stoi(line.substr(5, 2))};
+    if (m.month < 1 || m.month > 12) return std::nullopt;
+    return m;
+}
+
+EventLogWriter::EventLogWriter(std::function<std::filesystem::path()> folder,
+                               std::function<void(const std::string&)> report)
+    : folder_(std::move(folder)), report_(std::move(report)) {}
+
+void EventLogWriter::append(const std::string& line) {
+    const auto month = month_of_line(line);
+    if (!month) return;
+    const std::filesystem::path file = event_log_file(folder_(), *month);
+    std::string problem;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        problem = std::strerror(errno);
+    } else {
+        const std::string bytes = line + "\r\n";
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n != static_cast<ssize_t>(bytes.size()))
+            problem = n < 0 ? std::strerror(errno) : "the disk took only part of the line";
+        if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+    }
+    if (problem.empty()) {
+        failing_ = false;
+        return;
+    }
+    if (failing_) return;
+    failing_ = true;
+    if (report_) report_("cannot append to the event log " + file.string() + ": " + problem);
+}
+
+std::vector<std::string> latest_events(const std::filesystem::path& folder, YearMonth newest,
+                                       std::size_t count, int months_back) {
+    std::vector<std::string> out;
+    YearMonth month = newest;
+    for (int i = 0; i <= months_back && out.size() < count; ++i, month = month_before(month)) {
+        const std::vector<std::string> lines = tail_lines(event_log_file(folder, month));
+        for (auto it = lines.rbegin(); it != lines.rend() && out.size() < count; ++it)
+            if (!it->empty()) out.push_back(*it);
+    }
+    return out;
+}
+
+}  // namespace skyquilt::app
