@@ -108,6 +108,11 @@ void ChartView::tracer() {
         if (pictures_->upload_drawn) window().internet.ftp_file.text = pictures_->upload_label;
         ++revision_;
         jpg_autoClick();
+        // Live mode writes the month's file, and its PNG, before the reload redraws the chart:
+        // the PNG would show the chart of the refresh before (at a start, an empty one). It is
+        // written again from the chart just drawn.
+        if (model().guard.held() && p.current_month)
+            save_chart_png(p.date.month_text, p.date.year_text);
     });
 }
 

@@ -2,6 +2,7 @@
 // trigger, month ends and the failures a station meets.
 #include <fstream>
 
+#include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "model/scheduler.hpp"
 #include "model_fixture.hpp"
@@ -256,6 +257,20 @@ TEST_F(LiveTest, a_missing_source_file_is_reported_once_and_nothing_is_written) 
     write_dated("VESK-202607.dat", {"2026071415,12", "2026071418,4"});
     run_until(at(2026, 7, 14, 19, 0, 2));
     EXPECT_EQ(month_file("072026").at(14, 18), 4);
+}
+
+// The month's PNG is the chart as shown: written again after each reload in live mode, not
+// left with the chart of the refresh before (at a start, an empty one).
+TEST_F(LiveTest, the_charts_png_is_the_chart_shown_after_every_refresh) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_hor(14, 7, 26, 15, 10);
+    start_source(&LiveSources::MSD1Click, src() / "14-7-26.hor");
+    const auto png = dir.path() / "img" / "Dupont_072026.png";
+    EXPECT_EQ(skyquilt::testing::read_bytes(png), chart::encode_png(model->chart.colorimg()));
+    write_hor(14, 7, 26, 16, 10);
+    run_until(at(2026, 7, 14, 16, 0, 5));
+    EXPECT_EQ(skyquilt::testing::read_bytes(png), chart::encode_png(model->chart.colorimg()));
 }
 
 // The start imports the file the observer chose, whatever its name; the hourly refreshes
