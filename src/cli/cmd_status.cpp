@@ -120,8 +120,11 @@ void print_counts(const std::filesystem::path& folder, const std::string& stem,
     for (int h = 0; h <= t.hour; ++h)
         today += (h ? " " : "") + std::to_string(h) + "h:" + cell(m.at(t.day, h));
     line("Today (" + std::to_string(t.day) + ")", today);
-    line("Without data", std::to_string(data::hours_without_data(m, t.day, t.hour)) + " of the " +
-                             std::to_string(t.hour) + " finished hours today");
+    const data::EmptyHours empty = data::empty_hours(m, t.day, t.hour);
+    const std::string of_today = " of the " + std::to_string(t.hour) + " finished hours today";
+    line("Without meteors", std::to_string(empty.without_meteors) + of_today + " (counted 0)");
+    line("Without data",
+         std::to_string(empty.without_data) + of_today + " (no count, ??? in the file)");
 }
 
 void status(const StatusArgs& args, const CommonOptions& common) {

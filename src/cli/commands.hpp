@@ -19,5 +19,6 @@ void add_hrofft_command(CLI::App& app, CommonOptions& common);
 void add_live_command(CLI::App& app, CommonOptions& common);
 void add_upload_command(CLI::App& app, CommonOptions& common);
 void add_status_command(CLI::App& app, CommonOptions& common);
+void add_config_command(CLI::App& app, CommonOptions& common);
 
 }  // namespace skyquilt::cli

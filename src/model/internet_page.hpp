@@ -84,6 +84,7 @@ class InternetPage : public Subsystem {
     void save_settings_if_shown();
 
     upload::UploadSettings server_;
+    std::string exposure_reported_;  // the last warning that UPLOAD.INI is readable by others
     bool upload_running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
     UploadEventFn upload_event_;

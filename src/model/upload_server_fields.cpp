@@ -2,6 +2,7 @@
 // only; the password is never shown in a message), and the connection test.
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
+#include "core/upload/settings_exposure.hpp"
 #include "model/internet_page.hpp"
 #include "model/model.hpp"
 
@@ -20,7 +21,12 @@ void set_number(int& value, const std::string& text, int min, int max) {
 }  // namespace
 
 void InternetPage::load_server_settings() {
-    server_ = upload::load_upload_settings(working_path(upload::kUploadSettingsFileName));
+    const auto file = working_path(upload::kUploadSettingsFileName);
+    // Said once, not at every upload, and again only when the rights change.
+    const std::string exposure = upload::exposed_settings_warning(file).value_or("");
+    if (!exposure.empty() && exposure != exposure_reported_) note(exposure);
+    exposure_reported_ = exposure;
+    server_ = upload::load_upload_settings(file);
     show_server_settings();
 }
 
