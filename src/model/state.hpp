@@ -232,8 +232,9 @@ struct ProgramState {
     std::string jpg_name;           // current JPEG name
     int transfers_done = 0;
     int transfers_aborted = 0;
-    int transfers_skipped = 0;       // triggers that came while an upload was running
-    bool startup_abandoned = false;  // a working sub-folder could not be created
+    int transfers_skipped = 0;           // triggers that came while an upload was running
+    bool startup_abandoned = false;      // a working sub-folder could not be created
+    bool hrofft_reminder_given = false;  // "Run HROFFT before !" is said once a run
     LiveState live;
 
     std::filesystem::path working_folder() const { return settings.working_folder; }

@@ -46,7 +46,11 @@ void InternetPage::show_server_settings() {
 void InternetPage::change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
                                          const std::string& text) {
     handle([&] {
+        const upload::UploadSettings before = server_;
         apply(server_, text);
+        // A test's verdict was about the settings before: it no longer holds.
+        auto& verdict = window().internet.ftp_file.text;
+        if (server_ != before && verdict.rfind("Connection test ", 0) == 0) verdict.clear();
         show_server_settings();
         upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);
     });
