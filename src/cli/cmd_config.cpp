@@ -328,6 +328,7 @@ std::string shown(const std::string& cp1252) { return text::utf8_from_cp1252(cp1
 std::string angle_text(const std::string& deg, const std::string& min, const std::string& sec,
                        const std::string& sign, const char* minus, const char* plus) {
     const std::string side = sign == "-" ? minus : sign == "+" ? plus : "(side not chosen)";
+    if (text::trim(deg + min + sec).empty()) return "(not set) " + side;
     return shown(deg) + " " + shown(min) + " " + shown(sec) + " " + side;
 }
 
@@ -361,7 +362,10 @@ void print_server(const Station& s) {
     row("Server", u.server.empty() ? "(not set: no upload can run)" : u.server);
     row("Port", std::to_string(u.port));
     row("User", u.user);
-    row("Password", u.password.empty() ? "(none)" : "(set, not shown)");
+    row("Password", u.password.empty() ? "(none)"
+                    : u.password == upload::UploadSettings{}.password
+                        ? "(the built-in one, not shown)"
+                        : "(set, not shown)");
     row("Passive", u.passive ? "yes" : "no");
     row("Remote folder", u.remote_folder.empty() ? "(the login folder)" : u.remote_folder);
     row("TLS", u.tls ? "yes" : "no");

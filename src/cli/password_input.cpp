@@ -26,11 +26,11 @@ std::string read_hidden_line(const std::string& prompt) {
         termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
     }
     std::string line;
     const bool got = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     if (!got) throw std::runtime_error("no password typed: nothing was changed");
     return without_line_end(line);
 }
