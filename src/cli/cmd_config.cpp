@@ -14,9 +14,8 @@
 
 #include "cli/commands.hpp"
 #include "cli/password_input.hpp"
-#include "cli/workdir.hpp"
+#include "cli/station_config.hpp"
 #include "core/app/live_lock.hpp"
-#include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/app/station_check.hpp"
@@ -24,43 +23,12 @@
 #include "core/text/cp1252.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
-#include "core/upload/settings_exposure.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "model/choice_lists.hpp"
 
 namespace skyquilt::cli {
 
 namespace {
-
-// What each file holds, as the tool reads and writes it.
-struct Station {
-    std::filesystem::path root;
-    app::Observer observer;
-    app::Settings settings;
-    upload::UploadSettings server;
-    app::ProgramOptions options;
-    std::filesystem::path settings_file() const { return root / "COLOR.INI"; }
-    std::filesystem::path observer_file() const { return root / "OBSERVER.INI"; }
-    std::filesystem::path server_file() const { return root / upload::kUploadSettingsFileName; }
-    std::filesystem::path options_file() const { return root / app::kProgramOptionsFile; }
-};
-
-Station load_station(const std::string& workdir) {
-    const Workdir wd = open_workdir(workdir);
-    Station s;
-    std::error_code ec;
-    s.root = std::filesystem::absolute(wd.root, ec).lexically_normal();
-    if (ec) s.root = wd.root;
-    s.observer = wd.observer;
-    app::Settings defaults;
-    defaults.working_folder = s.root.string();
-    defaults.source_folder = defaults.working_folder;
-    defaults.os_name = app::os_name();
-    s.settings = app::load_settings(s.settings_file(), defaults);
-    s.server = upload::load_upload_settings(s.server_file());
-    s.options = app::load_program_options(s.options_file());
-    return s;
-}
 
 // The option values given, by option name; a value given empty is still given.
 using Given = std::map<std::string, std::string>;
@@ -87,25 +55,6 @@ bool yes_no(const std::string& option, const std::string& value) {
 }
 
 // ---- The observer's fields ---------------------------------------------------------------
-
-struct ObserverText {
-    const char* option;
-    const char* caption;  // the Observer page's label
-    std::string app::Observer::*field;
-};
-
-// The fields copied as typed, in the page's order.
-const ObserverText kObserverTexts[] = {
-    {"--city", "City", &app::Observer::city},
-    {"--frequency", "Frequency", &app::Observer::frequency},
-    {"--antenna", "Antenna", &app::Observer::antenna},
-    {"--azimuth", "Azimut", &app::Observer::azimuth},
-    {"--elevation", "Elevation", &app::Observer::elevation},
-    {"--preamplifier", "Pre-Amplifier", &app::Observer::preamp},
-    {"--receiver", "Receiver", &app::Observer::receiver},
-    {"--method", "Observing Method", &app::Observer::method},
-    {"--computer", "Computer Type", &app::Observer::remarks},
-};
 
 // The country as the page's list spells it (most entries end with a blank), else as typed.
 std::string listed_country(const std::string& typed) {
@@ -205,20 +154,6 @@ bool apply_observer(app::Observer& o, const Given& given) {
 
 // ---- The upload period (COLOR.INI) -------------------------------------------------------
 
-struct Named {
-    const char* word;
-    int value;
-};
-
-const Named kConnections[] = {{"none", int(app::Connection::NoInternet)},
-                              {"modem", int(app::Connection::Modem)},
-                              {"lan", int(app::Connection::Dsl)}};
-const Named kPeriods[] = {{"10mn", int(app::Period::TenMinutes)},
-                          {"hourly", int(app::Period::Hourly)},
-                          {"6h", int(app::Period::SixHours)},
-                          {"12h", int(app::Period::TwelveHours)},
-                          {"daily", int(app::Period::Daily)}};
-
 template <std::size_t N>
 int named_value(const Named (&table)[N], const std::string& option, const std::string& value) {
     std::string words;
@@ -227,13 +162,6 @@ int named_value(const Named (&table)[N], const std::string& option, const std::s
         words += std::string(words.empty() ? "" : ", ") + n.word;
     }
     bad_value(option, value, "one of " + words);
-}
-
-template <std::size_t N>
-std::string word_of(const Named (&table)[N], int value) {
-    for (const Named& n : table)
-        if (n.value == value) return n.word;
-    return "?";
 }
 
 bool apply_upload_period(app::Settings& s, const Given& given) {
@@ -262,13 +190,6 @@ bool apply_upload_period(app::Settings& s, const Given& given) {
         throw std::runtime_error(
             "an upload period needs a connection type: add --connection lan (or modem)");
     return changed;
-}
-
-std::string period_text(const app::Settings& s) {
-    if (s.connection == app::Connection::NoInternet) return "none (no connection)";
-    std::string p = word_of(kPeriods, int(s.period));
-    if (s.period == app::Period::Daily) p += " at " + std::to_string(s.daily_hour) + "h";
-    return p;
 }
 
 // ---- The upload server (UPLOAD.INI) ------------------------------------------------------
@@ -314,77 +235,6 @@ bool apply_options(app::ProgramOptions& o, const Given& given) {
     return changed;
 }
 
-// ---- Printing ----------------------------------------------------------------------------
-
-void row(const std::string& caption, const std::string& value) {
-    std::string padded = "  " + caption;
-    padded.resize(std::max<std::size_t>(padded.size() + 1, 24), ' ');
-    std::cout << padded << value << '\n';
-}
-
-// A stored text as the terminal shows it.
-std::string shown(const std::string& cp1252) { return text::utf8_from_cp1252(cp1252); }
-
-std::string angle_text(const std::string& deg, const std::string& min, const std::string& sec,
-                       const std::string& sign, const char* minus, const char* plus) {
-    const std::string side = sign == "-" ? minus : sign == "+" ? plus : "(side not chosen)";
-    if (text::trim(deg + min + sec).empty()) return "(not set) " + side;
-    return shown(deg) + " " + shown(min) + " " + shown(sec) + " " + side;
-}
-
-void print_observer(const Station& s) {
-    const app::Observer& o = s.observer;
-    std::cout << "Observer (" << s.observer_file().string() << "):\n";
-    row("First Name", shown(o.first_name));
-    row("Name", shown(o.name));
-    row("Country", shown(text::trim(o.country)));
-    row("City", shown(o.city));
-    row("Longitude", angle_text(o.lon_deg, o.lon_min, o.lon_sec, o.lon_sign, "East", "West"));
-    row("Latitude", angle_text(o.lat_deg, o.lat_min, o.lat_sec, o.lat_sign, "South", "North"));
-    row("Longitude (decimal)", shown(o.lon_gmap));
-    row("Latitude (decimal)", shown(o.lat_gmap));
-    for (const ObserverText& f : kObserverTexts)
-        if (std::string(f.option) != "--city") row(f.caption, shown(o.*f.field));
-    row("Your email", shown(o.email));
-    const auto missing = app::missing_station_fields(o);
-    row("Form", missing.empty() ? "complete" : "incomplete, missing " + app::field_list(missing));
-}
-
-void print_upload(const Station& s) {
-    std::cout << "Upload (" << s.settings_file().string() << "):\n";
-    row("Connection", word_of(kConnections, int(s.settings.connection)));
-    row("Period", period_text(s.settings));
-}
-
-void print_server(const Station& s) {
-    const upload::UploadSettings& u = s.server;
-    std::cout << "Server (" << s.server_file().string() << "):\n";
-    row("Server", u.server.empty() ? "(not set: no upload can run)" : u.server);
-    row("Port", std::to_string(u.port));
-    row("User", u.user);
-    row("Password", u.password.empty() ? "(none)"
-                    : u.password == upload::UploadSettings{}.password
-                        ? "(the built-in one, not shown)"
-                        : "(set, not shown)");
-    row("Passive", u.passive ? "yes" : "no");
-    row("Remote folder", u.remote_folder.empty() ? "(the login folder)" : u.remote_folder);
-    row("TLS", u.tls ? "yes" : "no");
-    row("TLS CA file", u.tls_ca_file.empty() ? "(the system's)" : u.tls_ca_file);
-    row("Connect timeout", std::to_string(u.connect_timeout_s) + " s");
-    row("Transfer timeout", std::to_string(u.transfer_timeout_s) + " s");
-}
-
-void print_options(const Station& s) {
-    std::cout << "Clock (" << s.options_file().string() << "):\n";
-    row("Clock", s.options.clock_ut ? "ut" : "local");
-    row("Silence hours", std::to_string(s.options.silence_hours));
-}
-
-void warn_if_exposed(const Station& s) {
-    if (const auto warning = upload::exposed_settings_warning(s.server_file()))
-        std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
-}
-
 // ---- The command -------------------------------------------------------------------------
 
 struct ConfigArgs {
@@ -411,11 +261,7 @@ void run_config(CLI::App& sub, ConfigArgs& args, const CommonOptions& common) {
     const bool any = observer_changed || upload_changed || server_changed || options_changed ||
                      args.password_asked;
     if (!any) {
-        std::cout << "Working folder " << s.root.string() << "\n";
-        print_observer(s);
-        print_upload(s);
-        print_server(s);
-        print_options(s);
+        print_station(s);
         warn_if_exposed(s);
         return;
     }
