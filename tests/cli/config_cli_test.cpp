@@ -12,6 +12,7 @@
 #include "core/app/settings.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "support/ftp_server.hpp"
+#include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {
@@ -241,6 +242,15 @@ TEST(CliUploadTest, reports_an_upload_ini_that_others_can_read) {
         EXPECT_NE(run.err.find(mend), std::string::npos) << run.err;
         EXPECT_EQ((run.out + run.err).find("xyz-pw"), std::string::npos);
     }
+    // Live mode says it at its start, among its events.
+    write_complete_station(dir.path());
+    write_bytes(dir / "msd" / "13-12-26.hor", "x|5\r\n");
+    const CliRun live =
+        run_cli({"live", "msd", (dir / "msd" / "13-12-26.hor").string(), "--simulate",
+                 "2026-12-13T10:00", "2026-12-13T10:01", "--workdir", dir.path().string()});
+    EXPECT_EQ(live.exit_code, 0) << live.err;
+    EXPECT_NE(live.out.find(" message UPLOAD.INI ("), std::string::npos) << live.out;
+    EXPECT_NE(live.out.find(mend), std::string::npos) << live.out;
     const CliRun fix = run_cli({"config", "--port", "2121", "--workdir", dir.path().string()});
     EXPECT_EQ(fix.exit_code, 0) << fix.err;
     EXPECT_EQ(mode_of(dir / "UPLOAD.INI"), 0600u);
