@@ -20,6 +20,7 @@
 #include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
+#include "core/app/station_check.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
@@ -169,7 +170,8 @@ void start_up(model::Model& model) {
         throw std::runtime_error(
             "the observer form (" +
             (model.state().program.working_folder() / "OBSERVER.INI").string() +
-            ") is incomplete: fill it in first");
+            ") is incomplete, missing " + app::field_list(model.station.missing_fields()) +
+            ": fill it in first (skyquilt-cli config --help)");
     model.timer_fired("timer_go");
 }
 

@@ -11,6 +11,7 @@
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/printable.hpp"
+#include "core/upload/settings_exposure.hpp"
 #include "core/upload/upload_run.hpp"
 #include "core/upload/upload_settings.hpp"
 
@@ -42,6 +43,14 @@ MonthTexts month_texts(const std::string& arg) {
     return {arg.substr(5), arg.substr(0, 4)};
 }
 
+// UPLOAD.INI, after a word on its rights when others can read the password in it.
+upload::UploadSettings load_server(const std::filesystem::path& workdir) {
+    const auto file = workdir / upload::kUploadSettingsFileName;
+    if (const auto warning = upload::exposed_settings_warning(file))
+        std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
+    return upload::load_upload_settings(file);
+}
+
 void report_and_exit(const upload::UploadResult& result) {
     if (result.done) {
         std::cout << "upload done";
@@ -59,7 +68,7 @@ void upload_month(const std::string& month_arg, const CommonOptions& common) {
     const std::string& stem = wd.observer.name_for_files;
     upload::UploadJob job;
     try {
-        job.settings = upload::load_upload_settings(wd.root / upload::kUploadSettingsFileName);
+        job.settings = load_server(wd.root);
         job.files = {
             upload::snapshot_file(wd.vesk() / data::monthly_file_name(stem, when.month, when.year)),
             upload::snapshot_file(wd.img() /
@@ -70,6 +79,28 @@ void upload_month(const std::string& month_arg, const CommonOptions& common) {
     report_and_exit(upload::run_upload(job));
 }
 
+// What the window's "Test connection" does: log in and list the folder, store nothing.
+void test_connection(const CommonOptions& common) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(common.workdir, ec))
+        throw std::runtime_error("Working folder " + common.workdir + " does not exist");
+    upload::UploadJob job;
+    job.kind = upload::JobKind::Test;
+    job.settings = load_server(common.workdir);
+    if (job.settings.server.empty())
+        throw std::runtime_error(
+            "no upload server is set: skyquilt-cli config --server HOST "
+            "--user NAME --password");
+    const upload::UploadResult result = upload::run_upload(job);
+    if (result.done) {
+        std::cout << "Connection test passed: logged in to " << job.settings.server << " as "
+                  << job.settings.user << ", " << result.detail << std::endl;
+        return;
+    }
+    std::cout << "Connection test failed: " << result.reason << std::endl;
+    throw CLI::RuntimeError(1);
+}
+
 }  // namespace
 
 void add_upload_command(CLI::App& app, CommonOptions& common) {
@@ -78,9 +109,20 @@ void add_upload_command(CLI::App& app, CommonOptions& common) {
         "upload",
         "Send a month's count file (vesk/) and JPEG (img/) to the server set in UPLOAD.INI; "
         "prints \"upload done FILE FILE\" (exit 0) or \"upload aborted REASON\" (exit 1)");
+    auto test = std::make_shared<bool>(false);
     sub->add_option("--month", *month, "The month to send, YYYY-MM (default: the clock's)");
+    sub->add_flag("--test", *test,
+                  "Only test the connection, as the window's \"Test connection\" does: log in and "
+                  "list the server's folder, store nothing; prints \"Connection test passed: "
+                  "...\" (exit 0) or \"Connection test failed: REASON\" (exit 1)")
+        ->excludes("--month");
     sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([month, &common] { upload_month(*month, common); });
+    sub->callback([month, test, &common] {
+        if (*test)
+            test_connection(common);
+        else
+            upload_month(*month, common);
+    });
 }
 
 }  // namespace skyquilt::cli

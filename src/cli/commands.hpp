@@ -20,5 +20,6 @@ void add_live_command(CLI::App& app, CommonOptions& common);
 void add_upload_command(CLI::App& app, CommonOptions& common);
 void add_status_command(CLI::App& app, CommonOptions& common);
 void add_serve_command(CLI::App& app, CommonOptions& common);
+void add_config_command(CLI::App& app, CommonOptions& common);
 
 }  // namespace skyquilt::cli

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     add_upload_command(app, common);
     add_status_command(app, common);
     add_serve_command(app, common);
+    add_config_command(app, common);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

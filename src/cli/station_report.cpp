@@ -185,9 +185,13 @@ std::vector<StatusLine> count_lines(const MonthCounts& counts, const model::Date
     for (int h = 0; h <= t.hour; ++h)
         today += (h ? " " : "") + std::to_string(h) + "h:" + count_text(counts.matrix.at(t.day, h));
     lines.push_back({"Today (" + std::to_string(t.day) + ")", today});
+    // A deaf receiver counts 0; a stopped detection program leaves no count at all.
+    const data::EmptyHours empty = data::empty_hours(counts.matrix, t.day, t.hour);
+    const std::string of_today = " of the " + std::to_string(t.hour) + " finished hours today";
     lines.push_back(
-        {"Without data", std::to_string(data::hours_without_data(counts.matrix, t.day, t.hour)) +
-                             " of the " + std::to_string(t.hour) + " finished hours today"});
+        {"Without meteors", std::to_string(empty.without_meteors) + of_today + " (counted 0)"});
+    lines.push_back({"Without data", std::to_string(empty.without_data) + of_today +
+                                         " (no count, ??? in the file)"});
     return lines;
 }
 

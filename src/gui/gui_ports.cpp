@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -31,8 +32,8 @@ QString qt_path(const std::filesystem::path& path) {
 #endif
 }
 
-GuiUi::GuiUi(QWidget* window, MessageCenter& messages, Answer answer)
-    : window_(window), messages_(messages), answer_(std::move(answer)) {}
+GuiUi::GuiUi(QWidget* window, MessageCenter& messages, const model::Clock& clock, Answer answer)
+    : window_(window), messages_(messages), clock_(clock), answer_(std::move(answer)) {}
 
 void GuiUi::message(const model::Message& message) { messages_.post(message); }
 
@@ -79,9 +80,44 @@ void GuiBrowser::open_url(const std::string& url) {
 void GuiUi::event(const std::string& name, const std::string& details) {
     auto* main = qobject_cast<QMainWindow*>(window_);
     if (!main) return;
+    if (name == "upload") {
+        upload_event(details);
+        return;
+    }
+    if (name == "rollover") {
+        messages_.post({"New month " + details + ": its counts go to a new monthly count file",
+                        model::MessageKind::Note});
+        return;
+    }
     const QString text = qt_text(details.empty() ? name : name + " " + details);
     main->statusBar()->showMessage(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) +
                                    text);
+}
+
+// "done FILE FILE", "aborted REASON" or "skipped". A failed upload has already reported its
+// reason as an error; a good one says which files went.
+void GuiUi::upload_event(const std::string& details) {
+    const auto space = details.find(' ');
+    const std::string result = details.substr(0, space);
+    const std::string rest = space == std::string::npos ? "" : details.substr(space + 1);
+    if (result == "skipped") return;
+    const model::DateTime t = clock_.now();
+    const QString at = QStringLiteral("%1:%2")
+                           .arg(t.hour, 2, 10, QLatin1Char('0'))
+                           .arg(t.minute, 2, 10, QLatin1Char('0'));
+    QString status = QStringLiteral("Last upload %1 %2").arg(at, qt_text(result));
+    if (result == "done") {
+        std::string names = rest;
+        if (const auto gap = names.find(' '); gap != std::string::npos)
+            names.replace(gap, 1, " and ");
+        messages_.post({"Upload done: " + names, model::MessageKind::Note});
+    } else {
+        status += QStringLiteral(": ") + qt_text(rest);
+    }
+    if (auto* label = window_->findChild<QLabel*>(QStringLiteral("upload_status"))) {
+        label->setText(status);
+        label->setToolTip(status);
+    }
 }
 
 }  // namespace skyquilt::gui

@@ -26,17 +26,21 @@ class GuiUi : public model::Ui {
   public:
     using Answer = std::function<void(const std::optional<std::filesystem::path>&)>;
     // `answer` receives the chosen file or nullopt (cancel), after the dialog has closed.
-    GuiUi(QWidget* window, MessageCenter& messages, Answer answer);
+    GuiUi(QWidget* window, MessageCenter& messages, const model::Clock& clock, Answer answer);
 
     void message(const model::Message& message) override;
     // Opens the dialog on the next turn of the message loop, window-modal but not blocking.
     void request_open_file(const model::OpenFileRequest& request) override;
-    // A live run's events go to the status bar.
+    // A live run's events go to the status bar; uploads and month changes to the Messages
+    // log too, and the last upload's time and result stay in the status line.
     void event(const std::string& name, const std::string& details) override;
 
   private:
+    void upload_event(const std::string& details);
+
     QWidget* window_;
     MessageCenter& messages_;
+    const model::Clock& clock_;
     Answer answer_;
     QPointer<QFileDialog> open_dialog_;  // the dialog waiting for the user, if any
 };

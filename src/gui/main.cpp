@@ -7,6 +7,7 @@
 
 #include "gui/pages_dlg.hpp"
 #include "gui/startup_probe.hpp"
+#include "gui/stop_signals.hpp"
 
 int main(int argc, char** argv) {
     skyquilt::gui::StartupProbe probe;
@@ -15,6 +16,11 @@ int main(int argc, char** argv) {
 
     skyquilt::gui::TPagesDlg window(std::filesystem::current_path());
     if (measure) probe.watch(window);
+    // A stop signal ends the window as Exit does, without the question live mode asks.
+    skyquilt::gui::StopSignals stop([&] {
+        window.terminate();
+        QApplication::quit();
+    });
     window.showMaximized();
     return app.exec();
 }

@@ -55,7 +55,10 @@ QString log_line(const model::LoggedMessage& entry) {
         .arg(t.hour, 2, 10, QLatin1Char('0'))
         .arg(t.minute, 2, 10, QLatin1Char('0'))
         .arg(t.second, 2, 10, QLatin1Char('0'))
-        .arg(kind_title(entry.message.kind), qt_text(entry.message.text));
+        .arg(kind_title(entry.message.kind),
+             qt_text(entry.message.detail.empty()
+                         ? entry.message.text
+                         : entry.message.text + " (" + entry.message.detail + ")"));
 }
 
 }  // namespace
@@ -103,6 +106,8 @@ QMessageBox* MessageCenter::make_box(const model::Message& message, bool modal) 
     auto* box = new QMessageBox(kind_icon(message.kind), kind_title(message.kind),
                                 qt_text(message.text), QMessageBox::Ok, window_);
     box->setObjectName(modal ? QStringLiteral("modal_message_box") : QStringLiteral("message_box"));
+    box->setProperty("detail", qt_text(message.detail));
+    box->setInformativeText(qt_text(message.detail));
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Window-modal keeps the user's hands off the window until answered; shown with show(),
     // so the message loop and the timers run on.
@@ -138,11 +143,14 @@ void MessageCenter::refresh_button() {
     log_button_->setText(waiting > 0 ? QStringLiteral("Messages (%1 waiting)").arg(waiting)
                                      : QStringLiteral("Messages"));
     log_button_->setEnabled(!queue_.log().empty());
-    if (box_)
-        box_->setInformativeText(
-            waiting > 0 ? QStringLiteral("%1 more message(s) waiting; all are in the Messages log.")
-                              .arg(waiting)
-                        : QString());
+    if (box_) {
+        QStringList lines = {box_->property("detail").toString()};
+        if (waiting > 0)
+            lines << QStringLiteral("%1 more message(s) waiting; all are in the Messages log.")
+                         .arg(waiting);
+        lines.removeAll(QString());
+        box_->setInformativeText(lines.join(QLatin1Char('\n')));
+    }
 }
 
 void MessageCenter::open_log() {

@@ -88,7 +88,7 @@ QGroupBox* clock_box(QWidget* parent) {
     auto* hours = control<QLineEdit>(box, "silence_hours");
     hours->setFixedWidth(38);
     row->addWidget(hours);
-    row->addWidget(new QLabel(QStringLiteral("hours without data (0: never)"), box));
+    row->addWidget(new QLabel(QStringLiteral("hours without meteors or data (0: never)"), box));
     return box;
 }
 

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,7 +58,7 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
     : clock_(clock ? std::move(clock) : std::make_unique<model::ComputerClock>()) {
     setObjectName(QStringLiteral("PagesDlg"));
     messages_ = new MessageCenter(this, *clock_);
-    ui_ = std::make_unique<GuiUi>(this, *messages_,
+    ui_ = std::make_unique<GuiUi>(this, *messages_, *clock_,
                                   [this](const std::optional<std::filesystem::path>& chosen) {
                                       forward([this, chosen] { model_->answer_open_file(chosen); });
                                   });
@@ -71,6 +72,12 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
         this);
     model_ = std::make_unique<model::Model>(
         model::Ports{*clock_, *ui_, browser_, processes_, uploader_}, start_folder);
+    // The uploads' ends reach the status line and the log as the command line prints them.
+    model_->internet.set_upload_event_hook([this](const std::string& event) {
+        const auto space = event.find(' ');
+        ui_->event(event.substr(0, space),
+                   space == std::string::npos ? std::string() : event.substr(space + 1));
+    });
 
     build_window();
     build_timers();
@@ -124,6 +131,9 @@ void TPagesDlg::build_window() {
     setCentralWidget(central);
 
     statusBar()->addPermanentWidget(named<QLabel>(this, "live_status"));
+    auto* upload_status = named<QLabel>(this, "upload_status");
+    upload_status->setMaximumWidth(420);
+    statusBar()->addPermanentWidget(upload_status);
     statusBar()->addPermanentWidget(messages_->log_button());
 }
 
@@ -200,6 +210,7 @@ void TPagesDlg::apply_window() {
     } else if (!window.about_visible && !about_->isHidden()) {
         about_->hide();
     }
+    ask_exit_question(window.exit_question);
     if (window.close_requested && !closing_) {
         closing_ = true;
         QTimer::singleShot(0, this, &QWidget::close);
@@ -213,7 +224,35 @@ void TPagesDlg::showEvent(QShowEvent* event) {
     forward([this] { model_->shell.FormShow(); });
 }
 
+// Asked while live mode runs; the answer goes back to the model, which decides.
+void TPagesDlg::ask_exit_question(const std::string& question) {
+    if (question.empty() || exit_box_) return;
+    exit_box_ = new QMessageBox(QMessageBox::Question, QStringLiteral("Exit"), qt_text(question),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    exit_box_->setObjectName(QStringLiteral("exit_question"));
+    exit_box_->setDefaultButton(QMessageBox::No);
+    exit_box_->setAttribute(Qt::WA_DeleteOnClose);
+    exit_box_->setWindowModality(Qt::WindowModal);
+    connect(exit_box_, &QMessageBox::finished, this, [this](int result) {
+        const bool quit = result == QMessageBox::Yes;
+        forward([this, quit] { model_->links.exit_answered(quit); });
+    });
+    exit_box_->open();
+}
+
+void TPagesDlg::terminate() {
+    terminating_ = true;
+    close();
+}
+
 void TPagesDlg::closeEvent(QCloseEvent* event) {
+    // While live mode runs, the title bar's close button is an Exit too, which asks first; a
+    // stop signal or the model's own request closes at once.
+    if (!terminating_ && !model_->state().window.close_requested && model_->guard.held()) {
+        event->ignore();
+        forward([this] { model_->links.Exit1Click(); });
+        return;
+    }
     closing_ = true;
     for (QTimer* t : std::as_const(timers_)) t->stop();
     model_->shell.FormClose();

@@ -6,10 +6,13 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "gui/gui_ports.hpp"
@@ -47,6 +50,8 @@ class TPagesDlg : public QMainWindow {
 
     // Copies the model's state onto the widgets; run after every call into the model.
     void sync();
+    // Closes without asking, as a stop signal (SIGTERM) asks: live mode's stop is recorded.
+    void terminate();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -71,6 +76,7 @@ class TPagesDlg : public QMainWindow {
     void apply_timers();
     void apply_pictures();
     void apply_window();
+    void ask_exit_question(const std::string& question);
 
     std::unique_ptr<model::Clock> clock_;
     model::SystemProcessList processes_;
@@ -88,6 +94,8 @@ class TPagesDlg : public QMainWindow {
     unsigned long shown_revision_ = 0;
     bool shown_once_ = false;
     bool closing_ = false;
+    bool terminating_ = false;
+    QPointer<QMessageBox> exit_box_;
 };
 
 }  // namespace skyquilt::gui

@@ -49,13 +49,19 @@ void bind(QWidget* widget, const model::Control& c) {
     set_flags(widget, c.enabled, c.visible);
 }
 
+// A field the user is typing in: it has the keyboard and holds text not yet handed to the
+// model (the server fields hand theirs over when left). A live tick's copy of the model must
+// not put the old value back under the user's hands; the field is brought up to date once
+// the user leaves it.
+bool being_edited(const QLineEdit* edit) { return edit->hasFocus() && edit->isModified(); }
+
 void bind(QWidget* widget, const model::Edit& e) {
     auto* edit = qobject_cast<QLineEdit*>(widget);
     if (!edit) return;
     const int max_length = e.max_length > 0 ? e.max_length : 32767;
     if (edit->maxLength() != max_length) edit->setMaxLength(max_length);
     const QString text = qt_text(e.text);
-    if (edit->text() != text) {
+    if (edit->text() != text && !being_edited(edit)) {
         // Keep the caret where the user is typing when the model adjusts the text.
         const int caret = edit->cursorPosition();
         edit->setText(text);
@@ -94,7 +100,8 @@ void bind(QWidget* widget, const model::ComboBox& c) {
         combo->setCurrentIndex(-1);
     }
     if (combo->isEditable()) {
-        if (combo->currentText() != text || !same) combo->setEditText(text);
+        const bool typing = combo->lineEdit() && being_edited(combo->lineEdit());
+        if ((combo->currentText() != text || !same) && !typing) combo->setEditText(text);
     } else {
         const int index = combo->findText(text);
         if (combo->currentIndex() != index) combo->setCurrentIndex(index);

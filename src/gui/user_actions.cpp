@@ -180,6 +180,7 @@ void TPagesDlg::menu_chosen(const QString& name) {
     auto& links = model_->links;
     const QHash<QString, std::function<void()>> handlers = {
         {QStringLiteral("Exit1"), [&] { links.Exit1Click(); }},
+        {QStringLiteral("StopLive1"), [this] { model_->guard.StopLive1Click(); }},
         {QStringLiteral("OpenVESKFile1"), [this] { model_->vesk.OpenVESKFile1Click(); }},
         {QStringLiteral("AllVESKfiles1"), [this] { model_->vesk.AllVESKfiles1Click(); }},
         {QStringLiteral("MAnalyzerfile1"), [this] { model_->live.MAnalyzerfile1Click(); }},

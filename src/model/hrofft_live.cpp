@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <system_error>
+#include <utility>
 
 #include "core/app/calendar.hpp"
 #include "core/data/monthly_file.hpp"
@@ -56,8 +57,12 @@ std::optional<std::filesystem::path> find_picture(const std::string& expected) {
 void HrofftLive::HROFFT1Click() {
     handle([&] {
         if (!model().guard.may_start()) return;
-        if (!model().shell.is_process_running("HROFFT100f.exe"))
-            inform("Run HROFFT before !\r\n\r\nsee in hrofft subdir");
+        if (!model().shell.is_process_running("HROFFT100f.exe") &&
+            !std::exchange(program().hrofft_reminder_given, true))
+            inform(
+                "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder chosen next; "
+                "the dialog opens in " +
+                program().settings.source_folder);
         model().shell.refresh_os_name();
         read_clock();
         model().live.name_month_files();

@@ -96,6 +96,7 @@ class InternetPage : public Subsystem {
     // Why UPLOAD.INI could not be read at its last reading; empty when it could. While set,
     // a change is not saved: it would write the built-in values over the user's file.
     std::string server_file_problem_;
+    std::string exposure_reported_;  // the last warning that UPLOAD.INI is readable by others
     bool upload_running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
     std::optional<int> running_ended_month_;  // the upload running is that ended month's

@@ -5,7 +5,21 @@
 
 namespace skyquilt::model {
 
-void Links::Exit1Click() { window().close_requested = true; }
+void Links::Exit1Click() {
+    // A station left running for weeks is not ended by a slip of the mouse.
+    if (model().guard.held()) {
+        window().exit_question =
+            "Live mode " + program().settings.live_source +
+            " is running: quitting stops it (counts, charts and uploads). Quit anyway?";
+        return;
+    }
+    window().close_requested = true;
+}
+
+void Links::exit_answered(bool quit) {
+    window().exit_question.clear();
+    if (quit) window().close_requested = true;
+}
 
 void Links::About1Click() { window().about_visible = true; }
 

@@ -9,7 +9,10 @@ class Links : public Subsystem {
   public:
     explicit Links(Model& model) : Subsystem(model) {}
 
-    void Exit1Click();   // asks the window to close (its closing runs FormClose)
+    // Asks the window to close (its closing runs FormClose); while live mode runs, asks the
+    // user first (WindowState::exit_question).
+    void Exit1Click();
+    void exit_answered(bool quit);
     void About1Click();  // shows the About box, not modal
     void AboutClose();   // the About box was closed: hidden, kept for the next "About"
 

@@ -37,6 +37,7 @@ bool LiveGuard::take() {
     }
     status_.clear();
     status_problem_reported_ = false;
+    window().menu.StopLive1.present = true;
     return true;
 }
 
@@ -44,6 +45,7 @@ void LiveGuard::release() {
     if (!lock_) return;
     if (!status_.empty()) set(key::kStopped, stamp());
     lock_.reset();
+    window().menu.StopLive1.present = false;
 }
 
 void LiveGuard::started(const std::filesystem::path& chosen) {

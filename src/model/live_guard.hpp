@@ -26,6 +26,10 @@ class LiveGuard : public Subsystem {
     // Live mode ends (the window closes, the command-line run stops, a file is opened for
     // viewing): the status says so and the lock goes.
     void release();
+    // "Stop live mode" in the window: the live timers stop, the settings are saved, the stop
+    // is recorded for `status` and the lock goes; the menus offer a new live start. An upload
+    // under way ends and reports as usual. Nothing to do when live mode does not run.
+    void StopLive1Click();
 
     // Live mode started on `chosen`: SKYQUILT.INI keeps it for a resume (COLOR.INI already
     // keeps the source and its folder), and a fresh status is written.

@@ -189,12 +189,13 @@ void visit_controls(W& w, F&& f) {
 // The table's row for an object name, or none when the name is not in the table.
 std::optional<NamedControl> find_named_control(std::string_view name);
 
-// Calls f(name, item) for each menu entry in menu order: the bar's entries Exit1, Live1,
+// Calls f(name, item) for each menu entry in menu order: the bar's entries Exit1, StopLive1, Live1,
 // OpenVESKFile1, WebLinks1, About1, esp, LiveMode, each followed by its sub-entries.
 // parent is "" for a bar entry, else the bar entry's name.
 template <class M, class F>
 void visit_menu(M& m, F&& f) {
     f("Exit1", "", m.Exit1);
+    f("StopLive1", "", m.StopLive1);
     f("Live1", "", m.Live1);
     f("HROFFT1", "Live1", m.HROFFT1);
     f("AllVESKfiles1", "Live1", m.AllVESKfiles1);

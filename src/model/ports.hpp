@@ -39,6 +39,8 @@ struct Message {
     // True for the few messages the user must answer at once (the missing observer form);
     // all others may be queued and logged by the window.
     bool modal = false;
+    // What the text stands for in this case ("Missing: City and Receiver"), shown under it.
+    std::string detail = {};
     bool operator==(const Message&) const = default;
 };
 

@@ -68,6 +68,8 @@ void Shell::FormCreate() {
         window().hrofft.Image1.file = no_file;
         // The placeholder is black: say in words why, until HROFFT's live mode shows a picture.
         window().hrofft.Image1.missing_text = "No HROFFT picture yet: start Live > HROFFT";
+        // Last: the server's settings, and a word at once when others can read its password.
+        model().internet.load_server_settings();
     });
 }
 

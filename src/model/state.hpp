@@ -33,6 +33,8 @@ struct DateFields {
 
 struct MainMenu {
     MenuItem Exit1{"Exit"};
+    // Present while live mode runs in this window: ends it without quitting.
+    MenuItem StopLive1{"Stop live mode", false};
     MenuItem Live1{"Live", true, false};
     MenuItem HROFFT1{"HROFFT"};
     MenuItem AllVESKfiles1{"VESK file"};
@@ -195,7 +197,10 @@ struct WindowState {
     std::string title;  // program name and version
     Page page = Page::observerp;
     bool close_requested = false;  // Exit was chosen: the window should close itself
-    bool about_visible = false;    // the modeless About box
+    // Not empty: Exit was chosen while live mode runs, and the window asks this (Yes: quit,
+    // No: stay) before closing; the answer goes to Links::exit_answered.
+    std::string exit_question;
+    bool about_visible = false;  // the modeless About box
     Control processing_label{"Processing"};
     Control processing_panel{"Processing data -->"};
     ProgressBar processbar;
@@ -227,8 +232,9 @@ struct ProgramState {
     std::string jpg_name;           // current JPEG name
     int transfers_done = 0;
     int transfers_aborted = 0;
-    int transfers_skipped = 0;       // triggers that came while an upload was running
-    bool startup_abandoned = false;  // a working sub-folder could not be created
+    int transfers_skipped = 0;           // triggers that came while an upload was running
+    bool startup_abandoned = false;      // a working sub-folder could not be created
+    bool hrofft_reminder_given = false;  // "Run HROFFT before !" is said once a run
     LiveState live;
 
     std::filesystem::path working_folder() const { return settings.working_folder; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/observer.hpp"
+#include "core/app/station_check.hpp"
 #include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
@@ -182,23 +183,24 @@ void StationForm::no_name_timerTimer() {
         window().menu.OpenVESKFile1.enabled = false;
         window().internet.save_jpg_ftp.enabled = false;
         set_data_controls_enabled(false);
-        ui().message(
-            Message{"Fill OBSERVER form in first please !", MessageKind::Confirmation, true});
+        ui().message(Message{"Fill OBSERVER form in first please !", MessageKind::Confirmation,
+                             true, "Missing: " + app::field_list(missing_fields())});
     });
 }
 
-bool StationForm::station_complete() {
-    const auto& o = program().observer;
+bool StationForm::station_complete() { return missing_fields().empty(); }
+
+std::vector<std::string> StationForm::missing_fields() {
+    // The edits as the user sees them, over the stored fields they mirror.
+    app::Observer shown = program().observer;
     const auto& page = window().observer;
-    const auto is_sign = [](const std::string& s) { return s == "-" || s == "+"; };
-    const std::string city = text::upper(page.cityedit.text);
-    const std::string first = text::upper(page.fname_edit.text);
-    return o.city.size() >= 3 && is_sign(o.lat_sign) && is_sign(o.lon_sign) && city != "CITY" &&
-           city != " " && first != "FIRST NAME" && page.fname_edit.text.size() >= 3 &&
-           // The default file writes "Your" and the list shows "your": neither is a country.
-           text::upper(page.countryselect.text) != "-- SELECT YOUR COUNTRY --" &&
-           page.frequencyedit.text.size() >= 3 && page.receiveredit.text.size() >= 3 &&
-           at_position(o.email) >= 3;
+    shown.first_name = page.fname_edit.text;
+    shown.country = page.countryselect.text;
+    if (text::upper(page.cityedit.text) == "CITY" || page.cityedit.text == " ")
+        shown.city = page.cityedit.text;
+    shown.frequency = page.frequencyedit.text;
+    shown.receiver = page.receiveredit.text;
+    return app::missing_station_fields(shown);
 }
 
 void StationForm::fill_edits() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/subsystem.hpp"
 
@@ -64,6 +65,8 @@ class StationForm : public Subsystem {
 
     // The completeness check on the current fields and edits.
     bool station_complete();
+    // The captions of the fields that fail it, in the page's order.
+    std::vector<std::string> missing_fields();
 
   private:
     void fill_edits();

@@ -2,6 +2,7 @@
 // only; the password is never shown in a message), and the connection test.
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
+#include "core/upload/settings_exposure.hpp"
 #include "model/internet_page.hpp"
 #include "model/model.hpp"
 
@@ -20,8 +21,13 @@ void set_number(int& value, const std::string& text, int min, int max) {
 }  // namespace
 
 void InternetPage::load_server_settings() {
+    const auto file = working_path(upload::kUploadSettingsFileName);
+    // Said once, not at every upload, and again only when the rights change.
+    const std::string exposure = upload::exposed_settings_warning(file).value_or("");
+    if (!exposure.empty() && exposure != exposure_reported_) note(exposure);
+    exposure_reported_ = exposure;
     try {
-        server_ = upload::load_upload_settings(working_path(upload::kUploadSettingsFileName));
+        server_ = upload::load_upload_settings(file);
         server_file_problem_.clear();
     } catch (const std::exception& e) {
         server_file_problem_ = e.what();
@@ -50,7 +56,11 @@ void InternetPage::change_server_setting(void (*apply)(upload::UploadSettings&, 
             report_error("UPLOAD.INI not saved, so as not to replace it: " + server_file_problem_);
             return;
         }
+        const upload::UploadSettings before = server_;
         apply(server_, text);
+        // A test's verdict was about the settings before: it no longer holds.
+        auto& verdict = window().internet.ftp_file.text;
+        if (server_ != before && verdict.rfind("Connection test ", 0) == 0) verdict.clear();
         show_server_settings();
         upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);
     });

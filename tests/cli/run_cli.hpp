@@ -23,10 +23,14 @@ struct CliRun {
 };
 
 // A run that takes longer than `timeout_s` seconds is killed (exit code 128 + SIGALRM), so
-// that a hang fails the test instead of stopping it.
-// `args` starts with the program's path.
-inline CliRun run_program(const std::vector<std::string>& args, unsigned timeout_s = 60) {
+// that a hang fails the test instead of stopping it. `args` starts with the program's path.
+// With `input`, standard input is a file holding it (not a terminal), as when a script pipes
+// text in.
+inline CliRun run_program(const std::vector<std::string>& args, unsigned timeout_s = 60,
+                          const std::string* input = nullptr) {
     TempDir scratch;
+    const auto in_file = scratch / "stdin";
+    if (input) write_bytes(in_file, *input);
     const auto out_file = scratch / "stdout";
     const auto err_file = scratch / "stderr";
     std::vector<std::string> storage = args;
@@ -39,6 +43,7 @@ inline CliRun run_program(const std::vector<std::string>& args, unsigned timeout
         const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (input) ::dup2(::open(in_file.c_str(), O_RDONLY), 0);
         ::alarm(timeout_s);  // survives execv
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -56,10 +61,16 @@ inline CliRun run_program(const std::vector<std::string>& args, unsigned timeout
     return run;
 }
 
-inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s = 60) {
+inline CliRun run_cli(const std::vector<std::string>& args, unsigned timeout_s = 60,
+                      const std::string* input = nullptr) {
     std::vector<std::string> all = {SKYQUILT_CLI_PATH};
     all.insert(all.end(), args.begin(), args.end());
-    return run_program(all, timeout_s);
+    return run_program(all, timeout_s, input);
+}
+
+inline CliRun run_cli_with_input(const std::vector<std::string>& args, const std::string& input,
+                                 unsigned timeout_s = 60) {
+    return run_cli(args, timeout_s, &input);
 }
 
 }  // namespace skyquilt::testing

@@ -102,7 +102,7 @@ TEST_F(ServedStation, the_page_as_first_served_shows_what_status_prints_and_the_
                   std::string::npos)
             << line;
     }
-    EXPECT_EQ(seen, 10) << status.out;
+    EXPECT_EQ(seen, 11) << status.out;  // every line status prints, without meteors too
 
     // The pictures are the files the program wrote; a month without one gets the placeholder.
     EXPECT_EQ(http_get(port, "/chart.png?month=2026-12").body,

@@ -411,7 +411,11 @@ TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) 
     EXPECT_EQ(line_of(out, "Month 12/2026"), "503 meteors, 1 day with data (Dupont_122026vesk.TXT)")
         << out;
     EXPECT_EQ(line_of(out, "Today (31)").substr(0, 26), "0h:10 1h:11 2h:12 3h:0 4h:") << out;
-    EXPECT_EQ(line_of(out, "Without data"), "1 of the 21 finished hours today") << out;
+    // Hour 3 counted 0: a deaf hour, not a missing one.
+    EXPECT_EQ(line_of(out, "Without meteors"), "1 of the 21 finished hours today (counted 0)")
+        << out;
+    EXPECT_EQ(line_of(out, "Without data"), "0 of the 21 finished hours today (no count, ??? in the file)")
+        << out;
 
     // A damaged status file is unknown, not a failure.
     write_bytes(work / "live-status.txt", std::string("\0\x89garbage", 9));
@@ -446,7 +450,8 @@ TEST(ManPage, names_every_subcommand_and_option_of_the_help) {
                                                          {"live", "--help"},
                                                          {"upload", "--help"},
                                                          {"status", "--help"},
-                                                         {"serve", "--help"}};
+                                                         {"serve", "--help"},
+                                                         {"config", "--help"}};
     for (const auto& args : helps) {
         const auto help = run_cli(args);
         ASSERT_EQ(help.exit_code, 0) << help.err;

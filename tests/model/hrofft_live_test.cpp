@@ -1,5 +1,6 @@
 // HROFFT live mode on a fake clock with generated pictures: which tick finds which picture,
 // the name prefixes, and the month end.
+#include <algorithm>
 #include <chrono>
 
 #include "core/data/monthly_file.hpp"
@@ -51,7 +52,10 @@ TEST_F(HrofftLiveTest, start_analyses_the_month_and_runs_the_timer) {
     ASSERT_EQ(ui.requests.size(), 1u);
     EXPECT_EQ(ui.requests[0].dialog, OpenDialog::Openpng);
     EXPECT_EQ(ui.requests[0].filter_pattern, "*2607*.PNG");
-    EXPECT_EQ(ui.count("Run HROFFT before !\r\n\r\nsee in hrofft subdir"), 1u);
+    const std::string reminder =
+        "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder chosen next; the "
+        "dialog opens in " + prog().settings.source_folder;
+    EXPECT_EQ(ui.count(reminder), 1u);
     model->answer_open_file(chosen);
 
     EXPECT_TRUE(win().timers.Timer_live_hrofft.enabled);
@@ -63,6 +67,15 @@ TEST_F(HrofftLiveTest, start_analyses_the_month_and_runs_the_timer) {
     EXPECT_TRUE(fs::exists(dir.path() / "data" / "Dupont_jul142026.dat"));
     EXPECT_TRUE(fs::exists(dir.path() / "vesk" / "Dupont_072026vesk_10db.TXT"));
     EXPECT_TRUE(fs::exists(dir.path() / "vesk" / "Dupont_072026vesk.TXT"));
+
+    // Stopped and started again: the reminder was said once this run, and is not repeated.
+    model->guard.StopLive1Click();
+    EXPECT_FALSE(win().timers.Timer_live_hrofft.enabled);
+    model->hrofft.HROFFT1Click();
+    const auto texts = ui.texts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& t) { return t.rfind("Run HROFFT", 0) == 0; }),
+              1);
 }
 
 TEST_F(HrofftLiveTest, each_picture_is_found_nine_to_eleven_minutes_after_its_stamp) {

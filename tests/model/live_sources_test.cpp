@@ -421,29 +421,38 @@ struct SilenceCase {
     const char* name;
     const char* hours_setting;  // SKYQUILT.INI's [SILENCE HOURS], nullptr: no file
     bool warned;
+    // The source counts 0 from 11:00 on (a deaf receiver) instead of writing nothing.
+    bool zeros;
+    const char* warning;
+    const char* status;
 };
 
 class LiveSilenceTest : public LiveTest, public ::testing::WithParamInterface<SilenceCase> {};
 
-// Data until 10:59, nothing from 11:00 to 15:59, data again at 16:00.
+// Data until 10:59, nothing (or only 0) from 11:00 to 15:59, data again at 16:00. The warning
+// comes at 14:00, after the three hours of the default.
 TEST_P(LiveSilenceTest, a_source_that_stops_for_five_hours_is_reported_once_and_its_return_too) {
     const SilenceCase c = GetParam();
     if (c.hours_setting) write_lines("SKYQUILT.INI", {"[SILENCE HOURS]", c.hours_setting});
     clock.time = at(2026, 7, 14, 10, 30);
     start_complete();
     std::vector<std::string> lines;
-    for (int h = 0; h <= 10; ++h)
-        lines.push_back("20260714" + std::string(h < 10 ? "0" : "") + std::to_string(h) + "," +
-                        std::to_string(5 + h));
+    for (int h = 0; h <= 15; ++h)
+        if (h <= 10 || c.zeros)
+            lines.push_back("20260714" + std::string(h < 10 ? "0" : "") + std::to_string(h) + "," +
+                            std::to_string(h <= 10 ? 5 + h : 0));
     write_dated("VESK-202607.dat", lines);
     start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
     run_until(at(2026, 7, 14, 13, 59));
     EXPECT_EQ(ui.count_events("silence"), 0u);
     run_until(at(2026, 7, 14, 16, 30));
-    const auto text = std::string("No new data from Spectrum Lab since 11:00");
+    const std::string text = c.warning;
     EXPECT_EQ(ui.count(text), c.warned ? 1u : 0u);
-    EXPECT_EQ(ui.count_events("silence Spectrum Lab since 2026-07-14 11:00"), c.warned ? 1u : 0u);
-    EXPECT_EQ(win().live_status, "Live Spectrum Lab, clock local, 5 hours without data today");
+    EXPECT_EQ(ui.count_events(std::string("silence Spectrum Lab since 2026-07-14 11:00, ") +
+                              (c.zeros ? "3 hours without meteors, 0 without data"
+                                       : "0 hours without meteors, 3 without data")),
+              c.warned ? 1u : 0u);
+    EXPECT_EQ(win().live_status, std::string("Live Spectrum Lab, clock local, ") + c.status);
 
     lines.push_back("2026071416,9");
     write_dated("VESK-202607.dat", lines);
@@ -452,11 +461,18 @@ TEST_P(LiveSilenceTest, a_source_that_stops_for_five_hours_is_reported_once_and_
     EXPECT_EQ(ui.count(text), c.warned ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LiveSilenceTest,
-                         ::testing::Values(SilenceCase{"after_three_hours_by_default", nullptr,
-                                                       true},
-                                           SilenceCase{"zero_turns_it_off", "0", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr const char* kNoData = "No new data from Spectrum Lab since 11:00";
+constexpr const char* kNoDataToday = "0 hours without meteors, 5 without data today";
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LiveSilenceTest,
+    ::testing::Values(SilenceCase{"after_three_hours_by_default", nullptr, true, false, kNoData,
+                                  kNoDataToday},
+                      SilenceCase{"zero_turns_it_off", "0", false, false, kNoData, kNoDataToday},
+                      SilenceCase{"counts_of_zero_are_hours_without_meteors", nullptr, true, true,
+                                  "No meteors from Spectrum Lab since 11:00: 3 hours counted 0 "
+                                  "(is the receiver or its antenna deaf?)",
+                                  "5 hours without meteors, 0 without data today"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace skyquilt::model::testing

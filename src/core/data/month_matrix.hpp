@@ -26,14 +26,26 @@ struct MonthMatrix {
     bool operator==(const MonthMatrix&) const = default;
 };
 
-// The finished hours of `day` before `hour` (the hour under way does not count yet) that hold
-// no count: "???" or 0. What a station keeper reads as "hours without data today".
-inline int hours_without_data(const MonthMatrix& matrix, int day, int hour) {
-    if (day < 1 || day > kDays) return 0;
-    int silent = 0;
-    for (int h = 0; h < hour && h < kHours; ++h)
-        if (matrix.at(day, h) <= 0) ++silent;
-    return silent;
+// The finished hours of a day that hold no count, told apart: a receiver that hears nothing
+// counts 0 ("without meteors"), a detection program that wrote nothing leaves "???" ("without
+// data").
+struct EmptyHours {
+    int without_meteors = 0;  // counted 0
+    int without_data = 0;     // no count
+    bool operator==(const EmptyHours&) const = default;
+};
+
+inline void add_empty_hour(EmptyHours& empty, std::int32_t count) {
+    if (count == 0) ++empty.without_meteors;
+    if (count < 0) ++empty.without_data;
+}
+
+// The finished hours of `day` before `hour` (the hour under way does not count yet).
+inline EmptyHours empty_hours(const MonthMatrix& matrix, int day, int hour) {
+    EmptyHours empty;
+    if (day < 1 || day > kDays) return empty;
+    for (int h = 0; h < hour && h < kHours; ++h) add_empty_hour(empty, matrix.at(day, h));
+    return empty;
 }
 
 }  // namespace skyquilt::data

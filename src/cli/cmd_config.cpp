@@ -1,0 +1,372 @@
+// skyquilt-cli config: the station's settings without the window. Alone it prints them (never
+// the password); its options change the observer's fields (OBSERVER.INI), the upload period
+// (COLOR.INI), the upload server (UPLOAD.INI) and the clock (SKYQUILT.INI), written as the
+// window writes them.
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/commands.hpp"
+#include "cli/password_input.hpp"
+#include "cli/station_config.hpp"
+#include "core/app/live_lock.hpp"
+#include "core/app/program_options.hpp"
+#include "core/app/settings.hpp"
+#include "core/app/station_check.hpp"
+#include "core/app/zero_padded.hpp"
+#include "core/text/cp1252.hpp"
+#include "core/text/lenient_int.hpp"
+#include "core/text/trim.hpp"
+#include "core/upload/upload_settings.hpp"
+#include "model/choice_lists.hpp"
+
+namespace skyquilt::cli {
+
+namespace {
+
+// The option values given, by option name; a value given empty is still given.
+using Given = std::map<std::string, std::string>;
+
+[[noreturn]] void bad_value(const std::string& option, const std::string& value,
+                            const std::string& expected) {
+    throw std::runtime_error(option + " takes " + expected + " (got \"" + value + "\")");
+}
+
+int number_in(const std::string& option, const std::string& value, int min, int max) {
+    const std::string t = text::trim(value);
+    if (t.empty() || t.size() > 9 || t.find_first_not_of("0123456789") != std::string::npos ||
+        text::lenient_int(t) < min || text::lenient_int(t) > max)
+        bad_value(option, value,
+                  "a number from " + std::to_string(min) + " to " + std::to_string(max));
+    return text::lenient_int(t);
+}
+
+bool yes_no(const std::string& option, const std::string& value) {
+    const std::string v = text::normalised(value);
+    if (v == "YES") return true;
+    if (v == "NO") return false;
+    bad_value(option, value, "yes or no");
+}
+
+// ---- The observer's fields ---------------------------------------------------------------
+
+// The country as the page's list spells it (most entries end with a blank), else as typed.
+std::string listed_country(const std::string& typed) {
+    const std::string wanted = text::upper(text::trim(typed));
+    for (const std::string& entry : model::country_list())
+        if (text::upper(text::trim(entry)) == wanted) return entry;
+    return text::trim(typed);
+}
+
+// "4:50:07E", "4 50 7 e", "45°45'N": degrees, minutes and seconds, then the hemisphere.
+void set_angle(app::Observer& o, const std::string& option, const std::string& value,
+               bool longitude) {
+    const std::string letters = longitude ? "EW" : "NS";
+    const std::string expected = longitude ? "degrees, minutes, seconds and E or W, e.g. 4:50:07E"
+                                           : "degrees, minutes, seconds and N or S, e.g. 45:45:00N";
+    const std::string t = text::upper(text::trim(value));
+    if (t.empty() || letters.find(t.back()) == std::string::npos)
+        bad_value(option, value, expected);
+    std::vector<int> parts;
+    std::string digits;
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        const char c = t[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            continue;
+        }
+        // Blanks, colons, the degree sign and quotes separate; anything else is a mistake.
+        if (std::string(" :'\"\xC2\xB0").find(c) == std::string::npos)
+            bad_value(option, value, expected);
+        if (!digits.empty()) parts.push_back(digits.size() > 3 ? 999 : std::stoi(digits));
+        digits.clear();
+    }
+    if (!digits.empty()) parts.push_back(digits.size() > 3 ? 999 : std::stoi(digits));
+    parts.resize(std::max<std::size_t>(parts.size(), 3), 0);
+    const int max_degrees = longitude ? 180 : 90;
+    if (parts.size() > 3 || parts[0] > max_degrees || parts[1] > 59 || parts[2] > 59 ||
+        (parts[0] == max_degrees && (parts[1] > 0 || parts[2] > 0)))
+        bad_value(option, value, expected);
+    const char hemisphere = t.back();
+    if (longitude) {
+        o.lon_deg = app::zero_padded(parts[0], 3);
+        o.lon_min = app::zero_padded(parts[1], 2);
+        o.lon_sec = app::zero_padded(parts[2], 2);
+        o.lon_sign = hemisphere == 'E' ? "-" : "+";
+    } else {
+        o.lat_deg = app::zero_padded(parts[0], 2);
+        o.lat_min = app::zero_padded(parts[1], 2);
+        o.lat_sec = app::zero_padded(parts[2], 2);
+        o.lat_sign = hemisphere == 'N' ? "+" : "-";
+    }
+}
+
+std::string decimal_degrees(const std::string& option, const std::string& value, double limit) {
+    const std::string t = text::trim(value);
+    char* end = nullptr;
+    const double v = t.empty() ? 0.0 : std::strtod(t.c_str(), &end);
+    if (t.empty() || *end != '\0' || t.find_first_of("eEnNxX") != std::string::npos || v < -limit ||
+        v > limit)
+        bad_value(option, value,
+                  "decimal degrees from -" + std::to_string(int(limit)) + " to " +
+                      std::to_string(int(limit)) + ", e.g. 4.8357");
+    return t;
+}
+
+// Applies the observer options given; true when any was.
+bool apply_observer(app::Observer& o, const Given& given) {
+    bool changed = false;
+    auto take = [&](const char* option, const std::function<void(const std::string&)>& set) {
+        const auto it = given.find(option);
+        if (it == given.end()) return;
+        set(text::cp1252_from_utf8(it->second));
+        changed = true;
+    };
+    take("--first-name", [&](const std::string& v) { o.first_name = text::trim(v); });
+    take("--name", [&](const std::string& v) {
+        std::string name = text::trim(v);
+        std::replace(name.begin(), name.end(), ' ', '_');
+        o.name = name;
+        o.name_for_files = app::safe_file_name(name);
+    });
+    take("--country", [&](const std::string& v) { o.country = listed_country(v); });
+    take("--longitude", [&](const std::string& v) { set_angle(o, "--longitude", v, true); });
+    take("--latitude", [&](const std::string& v) { set_angle(o, "--latitude", v, false); });
+    take("--longitude-decimal", [&](const std::string& v) {
+        o.lon_gmap = decimal_degrees("--longitude-decimal", v, 180);
+    });
+    take("--latitude-decimal",
+         [&](const std::string& v) { o.lat_gmap = decimal_degrees("--latitude-decimal", v, 90); });
+    for (const ObserverText& f : kObserverTexts)
+        take(f.option, [&](const std::string& v) { o.*f.field = text::trim(v); });
+    take("--email", [&](const std::string& v) {
+        o.email = text::trim(v);
+        o.email_scrambled = app::scramble_email(o.email);
+    });
+    return changed;
+}
+
+// ---- The upload period (COLOR.INI) -------------------------------------------------------
+
+template <std::size_t N>
+int named_value(const Named (&table)[N], const std::string& option, const std::string& value) {
+    std::string words;
+    for (const Named& n : table) {
+        if (text::upper(text::trim(value)) == text::upper(n.word)) return n.value;
+        words += std::string(words.empty() ? "" : ", ") + n.word;
+    }
+    bad_value(option, value, "one of " + words);
+}
+
+bool apply_upload_period(app::Settings& s, const Given& given) {
+    bool changed = false;
+    if (const auto it = given.find("--connection"); it != given.end()) {
+        s.connection = app::Connection(named_value(kConnections, it->first, it->second));
+        changed = true;
+    }
+    if (const auto it = given.find("--period"); it != given.end()) {
+        s.period = app::Period(named_value(kPeriods, it->first, it->second));
+        changed = true;
+    }
+    if (const auto it = given.find("--hour"); it != given.end()) {
+        s.daily_hour = number_in(it->first, it->second, 0, 23);
+        s.ftp_hour_text = std::to_string(s.daily_hour) + "h";
+        changed = true;
+        if (s.period != app::Period::Daily)
+            throw std::runtime_error(
+                "--hour is the hour of the daily upload: use it with "
+                "--period daily (the period is " +
+                word_of(kPeriods, int(s.period)) + ")");
+    }
+    // Without a connection COLOR.INI keeps no period: it would be lost unsaid.
+    if ((given.count("--period") || given.count("--hour")) &&
+        s.connection == app::Connection::NoInternet)
+        throw std::runtime_error(
+            "an upload period needs a connection type: add --connection lan (or modem)");
+    return changed;
+}
+
+// ---- The upload server (UPLOAD.INI) ------------------------------------------------------
+
+bool apply_server(upload::UploadSettings& s, const Given& given) {
+    bool changed = false;
+    auto take = [&](const char* option, const std::function<void(const std::string&)>& set) {
+        const auto it = given.find(option);
+        if (it == given.end()) return;
+        set(it->second);
+        changed = true;
+    };
+    take("--server", [&](const std::string& v) { s.server = text::trim(v); });
+    take("--port", [&](const std::string& v) { s.port = number_in("--port", v, 1, 65535); });
+    take("--user", [&](const std::string& v) { s.user = text::trim(v); });
+    take("--passive", [&](const std::string& v) { s.passive = yes_no("--passive", v); });
+    take("--remote-folder", [&](const std::string& v) { s.remote_folder = text::trim(v); });
+    take("--tls", [&](const std::string& v) { s.tls = yes_no("--tls", v); });
+    take("--tls-ca-file", [&](const std::string& v) { s.tls_ca_file = text::trim(v); });
+    take("--connect-timeout", [&](const std::string& v) {
+        s.connect_timeout_s = number_in("--connect-timeout", v, 1, 3600);
+    });
+    take("--transfer-timeout", [&](const std::string& v) {
+        s.transfer_timeout_s = number_in("--transfer-timeout", v, 1, 86400);
+    });
+    return changed;
+}
+
+// ---- The clock (SKYQUILT.INI) -------------------------------------------------------------
+
+bool apply_options(app::ProgramOptions& o, const Given& given) {
+    bool changed = false;
+    if (const auto it = given.find("--clock"); it != given.end()) {
+        const std::string v = text::normalised(it->second);
+        if (v != "UT" && v != "LOCAL") bad_value(it->first, it->second, "ut or local");
+        o.clock_ut = v == "UT";
+        changed = true;
+    }
+    if (const auto it = given.find("--silence-hours"); it != given.end()) {
+        o.silence_hours = number_in(it->first, it->second, 0, 24 * 31);
+        changed = true;
+    }
+    return changed;
+}
+
+// ---- The command -------------------------------------------------------------------------
+
+struct ConfigArgs {
+    Given values;          // every option's storage, by name
+    std::string password;  // only to refuse one given on the command line
+    bool password_asked = false;
+};
+
+void run_config(CLI::App& sub, ConfigArgs& args, const CommonOptions& common) {
+    if (args.password_asked && !args.password.empty())
+        throw std::runtime_error(
+            "--password takes no value: it reads the password from the terminal or from "
+            "standard input, so that it never shows in the process list or the shell's history. "
+            "Nothing was changed");
+    Given given;
+    for (const auto& [option, value] : args.values)
+        if (sub.count(option) > 0) given[option] = value;
+
+    StationFiles s = load_station(common.workdir);
+    const bool observer_changed = apply_observer(s.observer, given);
+    const bool upload_changed = apply_upload_period(s.settings, given);
+    bool server_changed = apply_server(s.server, given);
+    const bool options_changed = apply_options(s.options, given);
+    const bool any = observer_changed || upload_changed || server_changed || options_changed ||
+                     args.password_asked;
+    if (!any) {
+        print_station(s);
+        warn_if_exposed(s);
+        return;
+    }
+    // A live run keeps these files in memory and writes them back when it stops: a change made
+    // under it would be lost, or would not be the one it uses.
+    if (const auto holder = app::live_lock_holder(s.root))
+        throw std::runtime_error(app::live_refusal_message(*holder) +
+                                 ": stop it first (systemctl stop skyquilt-live, or Ctrl-C), then "
+                                 "change the settings. Nothing was changed");
+    if (args.password_asked) {
+        s.server.password = read_password(
+            "Password for " + (s.server.server.empty() ? "the upload server" : s.server.server) +
+            " (user " + s.server.user + "): ");
+        server_changed = true;
+    }
+    if (server_changed) {
+        upload::save_upload_settings(s.server_file(), s.server);
+        std::cout << "Saved " << s.server_file().string() << '\n';
+    }
+    if (upload_changed) {
+        app::save_settings(s.settings_file(), s.settings);
+        std::cout << "Saved " << s.settings_file().string() << '\n';
+    }
+    if (observer_changed) {
+        app::save_observer(s.observer_file(), s.observer, s.settings.live_source,
+                           s.settings.os_name);
+        std::cout << "Saved " << s.observer_file().string() << '\n';
+    }
+    if (options_changed) {
+        app::save_program_options(s.options_file(), s.options);
+        std::cout << "Saved " << s.options_file().string() << '\n';
+    }
+    const auto missing = app::missing_station_fields(s.observer);
+    if (!missing.empty())
+        std::cout << "The observer form is incomplete, missing " << app::field_list(missing)
+                  << ": live mode will not start until they are set\n";
+    if (!server_changed) warn_if_exposed(s);
+}
+
+struct OptionHelp {
+    const char* option;
+    const char* help;
+};
+
+const OptionHelp kObserverOptions[] = {
+    {"--first-name", "The observer's first name"},
+    {"--name", "The observer's name (blanks become _; it names the monthly files)"},
+    {"--country", "The country, as in the window's list (e.g. France)"},
+    {"--city", "The city"},
+    {"--longitude", "Longitude: degrees, minutes, seconds and E or W (e.g. 4:50:07E)"},
+    {"--latitude", "Latitude: degrees, minutes, seconds and N or S (e.g. 45:45:00N)"},
+    {"--longitude-decimal", "Longitude in decimal degrees (e.g. 4.8357)"},
+    {"--latitude-decimal", "Latitude in decimal degrees (e.g. 45.764)"},
+    {"--frequency", "The transmitter's frequency (e.g. 143.050)"},
+    {"--antenna", "The antenna"},
+    {"--azimuth", "The antenna's azimuth, degrees"},
+    {"--elevation", "The antenna's elevation, degrees"},
+    {"--preamplifier", "The pre-amplifier"},
+    {"--receiver", "The receiver"},
+    {"--method", "The observing method"},
+    {"--computer", "The computer type (the station block's remarks)"},
+    {"--email", "The observer's e-mail address (stored encoded)"},
+};
+
+const OptionHelp kOtherOptions[] = {
+    {"--connection", "Connection type: none (no upload), modem or lan (COLOR.INI)"},
+    {"--period", "Upload period: 10mn, hourly, 6h, 12h or daily (COLOR.INI)"},
+    {"--hour", "The hour of the daily upload, 0 to 23 (COLOR.INI)"},
+    {"--server", "The upload server's host name or address (UPLOAD.INI)"},
+    {"--port", "Its FTP port (default 21)"},
+    {"--user", "The user name on the server"},
+    {"--passive", "Passive data connections: yes or no"},
+    {"--remote-folder", "The folder on the server (default: the login folder)"},
+    {"--tls", "Explicit FTPS, required: yes or no"},
+    {"--tls-ca-file", "Certificates to trust for FTPS (default: the system's)"},
+    {"--connect-timeout", "Seconds to wait for the server to answer (default 20)"},
+    {"--transfer-timeout", "Seconds an upload may take in all (default 120)"},
+    {"--clock", "Count in ut or in the computer's local time (SKYQUILT.INI)"},
+    {"--silence-hours", "Hours without meteors or data before the silence warning; 0: never"},
+};
+
+}  // namespace
+
+void add_config_command(CLI::App& app, CommonOptions& common) {
+    auto args = std::make_shared<ConfigArgs>();
+    auto* sub = app.add_subcommand(
+        "config",
+        "Print the station's settings (the password never), or change them as the window "
+        "does: the observer form (OBSERVER.INI), the upload period (COLOR.INI), the upload "
+        "server (UPLOAD.INI, owner-only) and the clock (SKYQUILT.INI)");
+    for (const OptionHelp& o : kObserverOptions)
+        sub->add_option(o.option, args->values[o.option], o.help)->group("Observer form");
+    for (const OptionHelp& o : kOtherOptions)
+        sub->add_option(o.option, args->values[o.option], o.help)->group("Upload and clock");
+    sub->add_option("--password", args->password,
+                    "Ask for the server's password (typed without echo, or the first line of "
+                    "standard input); never give it on the command line")
+        ->expected(0, 1)
+        ->type_name("")
+        ->group("Upload and clock");
+    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
+    sub->callback([sub, args, &common] {
+        args->password_asked = sub->count("--password") > 0;
+        run_config(*sub, *args, common);
+    });
+}
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,121 @@
+// Reading and printing the station's settings for `skyquilt-cli config`.
+#include "cli/station_config.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "cli/workdir.hpp"
+#include "core/app/platform.hpp"
+#include "core/app/station_check.hpp"
+#include "core/text/cp1252.hpp"
+#include "core/text/trim.hpp"
+#include "core/upload/settings_exposure.hpp"
+
+namespace skyquilt::cli {
+
+StationFiles load_station(const std::string& workdir) {
+    const Workdir wd = open_workdir(workdir);
+    StationFiles s;
+    std::error_code ec;
+    s.root = std::filesystem::absolute(wd.root, ec).lexically_normal();
+    if (ec) s.root = wd.root;
+    s.observer = wd.observer;
+    app::Settings defaults;
+    defaults.working_folder = s.root.string();
+    defaults.source_folder = defaults.working_folder;
+    defaults.os_name = app::os_name();
+    s.settings = app::load_settings(s.settings_file(), defaults);
+    s.server = upload::load_upload_settings(s.server_file());
+    s.options = app::load_program_options(s.options_file());
+    return s;
+}
+
+namespace {
+
+std::string period_text(const app::Settings& s) {
+    if (s.connection == app::Connection::NoInternet) return "none (no connection)";
+    std::string p = word_of(kPeriods, int(s.period));
+    if (s.period == app::Period::Daily) p += " at " + std::to_string(s.daily_hour) + "h";
+    return p;
+}
+
+void row(const std::string& caption, const std::string& value) {
+    std::string padded = "  " + caption;
+    padded.resize(std::max<std::size_t>(padded.size() + 1, 24), ' ');
+    std::cout << padded << value << '\n';
+}
+
+// A stored text as the terminal shows it.
+std::string shown(const std::string& cp1252) { return text::utf8_from_cp1252(cp1252); }
+
+std::string angle_text(const std::string& deg, const std::string& min, const std::string& sec,
+                       const std::string& sign, const char* minus, const char* plus) {
+    const std::string side = sign == "-" ? minus : sign == "+" ? plus : "(side not chosen)";
+    if (text::trim(deg + min + sec).empty()) return "(not set) " + side;
+    return shown(deg) + " " + shown(min) + " " + shown(sec) + " " + side;
+}
+
+void print_observer(const StationFiles& s) {
+    const app::Observer& o = s.observer;
+    std::cout << "Observer (" << s.observer_file().string() << "):\n";
+    row("First Name", shown(o.first_name));
+    row("Name", shown(o.name));
+    row("Country", shown(text::trim(o.country)));
+    row("City", shown(o.city));
+    row("Longitude", angle_text(o.lon_deg, o.lon_min, o.lon_sec, o.lon_sign, "East", "West"));
+    row("Latitude", angle_text(o.lat_deg, o.lat_min, o.lat_sec, o.lat_sign, "South", "North"));
+    row("Longitude (decimal)", shown(o.lon_gmap));
+    row("Latitude (decimal)", shown(o.lat_gmap));
+    for (const ObserverText& f : kObserverTexts)
+        if (std::string(f.option) != "--city") row(f.caption, shown(o.*f.field));
+    row("Your email", shown(o.email));
+    const auto missing = app::missing_station_fields(o);
+    row("Form", missing.empty() ? "complete" : "incomplete, missing " + app::field_list(missing));
+}
+
+void print_upload(const StationFiles& s) {
+    std::cout << "Upload (" << s.settings_file().string() << "):\n";
+    row("Connection", word_of(kConnections, int(s.settings.connection)));
+    row("Period", period_text(s.settings));
+}
+
+void print_server(const StationFiles& s) {
+    const upload::UploadSettings& u = s.server;
+    std::cout << "Server (" << s.server_file().string() << "):\n";
+    row("Server", u.server.empty() ? "(not set: no upload can run)" : u.server);
+    row("Port", std::to_string(u.port));
+    row("User", u.user);
+    row("Password", u.password.empty() ? "(none)"
+                    : u.password == upload::UploadSettings{}.password
+                        ? "(the built-in one, not shown)"
+                        : "(set, not shown)");
+    row("Passive", u.passive ? "yes" : "no");
+    row("Remote folder", u.remote_folder.empty() ? "(the login folder)" : u.remote_folder);
+    row("TLS", u.tls ? "yes" : "no");
+    row("TLS CA file", u.tls_ca_file.empty() ? "(the system's)" : u.tls_ca_file);
+    row("Connect timeout", std::to_string(u.connect_timeout_s) + " s");
+    row("Transfer timeout", std::to_string(u.transfer_timeout_s) + " s");
+}
+
+void print_options(const StationFiles& s) {
+    std::cout << "Clock (" << s.options_file().string() << "):\n";
+    row("Clock", s.options.clock_ut ? "ut" : "local");
+    row("Silence hours", std::to_string(s.options.silence_hours));
+}
+
+}  // namespace
+
+void print_station(const StationFiles& s) {
+    std::cout << "Working folder " << s.root.string() << "\n";
+    print_observer(s);
+    print_upload(s);
+    print_server(s);
+    print_options(s);
+}
+
+void warn_if_exposed(const StationFiles& s) {
+    if (const auto warning = upload::exposed_settings_warning(s.server_file()))
+        std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
+}
+
+}  // namespace skyquilt::cli

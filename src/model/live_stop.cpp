@@ -1,0 +1,36 @@
+// "Stop live mode": live mode ended in the window without quitting it.
+#include <cstdio>
+
+#include "model/live_guard.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+void LiveGuard::StopLive1Click() {
+    handle([&] {
+        if (!held()) return;
+        model().live.stop_live_timers();
+        window().timers.Timer_transfer.enabled = false;
+        auto& menu = window().menu;
+        menu.Live1.present = true;
+        menu.OpenVESKFile1.present = true;
+        menu.esp.present = false;
+        menu.LiveMode.present = false;
+        window().chart.led2 = Lamp{};
+        // Saved as the command-line run saves them when it stops.
+        model().shell.save_settings();
+        model().shell.save_observer();
+        release();
+        model().station.show_program_options();  // the clock may change again
+        const DateTime t = now();
+        char at[16];
+        std::snprintf(at, sizeof at, "%02d:%02d", t.hour % 100, t.minute % 100);
+        window().live_status = "Live " + program().settings.live_source + " stopped at " + at;
+        ui().event("stop", program().settings.live_source);
+        note("Live mode " + program().settings.live_source +
+             " stopped; the Live menu starts it "
+             "again");
+    });
+}
+
+}  // namespace skyquilt::model
