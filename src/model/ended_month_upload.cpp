@@ -2,23 +2,13 @@
 // the first refresh of the new month, a late line, a late HROFFT picture, a start after a
 // power cut): its chart is drawn again from the file, and both go to the server at the next
 // upload slot, in an upload of their own right after the current month's.
+#include "core/app/calendar.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "model/internet_page.hpp"
 #include "model/model.hpp"
 
 namespace skyquilt::model {
-
-namespace {
-
-// The last day of a month, whose hours the ended month's histogram shows.
-int last_day(sources::YearMonth m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (m.year % 4 == 0 && m.year % 100 != 0) || m.year % 400 == 0;
-    return m.month == 2 && leap ? 29 : days[m.month - 1];
-}
-
-}  // namespace
 
 void InternetPage::ended_month_changed(sources::YearMonth month) {
     program().live.ended_upload_month = month_key(month);
@@ -36,7 +26,9 @@ std::filesystem::path InternetPage::write_ended_month_charts(sources::YearMonth 
     const std::string& stem = program().observer.name_for_files;
     const auto count_file =
         working_path("vesk") / data::monthly_file_name(stem, month.month_text(), month.year_text());
-    model().chart.write_month_charts(count_file, month, last_day(month));
+    // The histogram shows the month's last day.
+    model().chart.write_month_charts(count_file, month,
+                                     app::days_in_month(month.month, month.year));
     return count_file;
 }
 
