@@ -24,10 +24,11 @@
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
+#include "model/live_source_kind.hpp"
 #include "model/model.hpp"
 #include "model/platform.hpp"
-#include "model/polled_uploader.hpp"
 #include "model/scheduler.hpp"
+#include "model/upload/polled_uploader.hpp"
 
 namespace skyquilt::cli {
 
@@ -125,31 +126,10 @@ std::vector<ClockJump> parse_jumps(const std::vector<std::string>& texts) {
     return jumps;
 }
 
-// The start operation of a source, and the timer that runs once it started.
-struct SourceStart {
-    const char* source;
-    void (*start)(model::Model&);
-    model::Timer model::Timers::*timer;
-};
-
-const SourceStart kStarts[] = {
-    {"manalyzer", [](model::Model& m) { m.live.MAnalyzerfile1Click(); },
-     &model::Timers::timer_update_manalyzer},
-    {"msd", [](model::Model& m) { m.live.MSD1Click(); }, &model::Timers::Timer_update_msd},
-    {"spectrumlab", [](model::Model& m) { m.live.SpectrumLab1Click(); },
-     &model::Timers::Timer_update_spectrum_lab},
-    {"meteorv8", [](model::Model& m) { m.live.Meteorv801Click(); },
-     &model::Timers::Timer_update_meteorv8},
-    {"vesk", [](model::Model& m) { m.vesk.AllVESKfiles1Click(); },
-     &model::Timers::timer_update_vesk_live},
-    {"hrofft", [](model::Model& m) { m.hrofft.HROFFT1Click(); }, &model::Timers::Timer_live_hrofft},
-};
-
-const SourceStart& find_start(const std::string& source) {
-    for (const auto& s : kStarts)
-        if (source == s.source) return s;
-    throw std::runtime_error("unknown live source \"" + source +
-                             "\" (manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft)");
+const model::LiveSourceKind& find_start(const std::string& source) {
+    if (const auto* kind = model::live_source_by_cli_name(source)) return *kind;
+    throw std::runtime_error("unknown live source \"" + source + "\" (" +
+                             std::string(model::live_source_cli_names()) + ")");
 }
 
 std::filesystem::path usable_path(const std::string& text) {
@@ -224,7 +204,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     } else {
         path = usable_path(args.path);
     }
-    const SourceStart& start = find_start(source);
+    const model::LiveSourceKind& start = find_start(source);
     // Refused before anything is written; the model's own lock decides a race between two.
     if (const auto holder = app::live_lock_holder(workdir))
         throw std::runtime_error(app::live_refusal_message(*holder) + " (" + workdir.string() +

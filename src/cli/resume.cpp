@@ -14,6 +14,7 @@
 #include "core/hrofft/picture_name.hpp"
 #include "core/sources/month_in_path.hpp"
 #include "core/text/trim.hpp"
+#include "model/live_source_kind.hpp"
 
 namespace skyquilt::cli {
 
@@ -70,14 +71,8 @@ std::filesystem::path newest_picture(const std::filesystem::path& saved,
 }  // namespace
 
 std::string cli_source_name(const std::string& live_source) {
-    const std::string s = text::upper(text::trim(live_source));
-    if (s == "MANALYZER") return "manalyzer";
-    if (s == "MSD") return "msd";
-    if (s == "SPECTRUM LAB") return "spectrumlab";
-    if (s == "METEOR V 8") return "meteorv8";
-    if (s == "VESK FILE") return "vesk";
-    if (s == "HROFFT") return "hrofft";
-    return "";
+    const model::LiveSourceKind* kind = model::live_source_by_settings_name(live_source);
+    return kind ? std::string(kind->cli_name) : std::string();
 }
 
 SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app::DateTime& now) {

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/upload/upload_worker.hpp"
-#include "model/uploader.hpp"
+#include "model/upload/uploader.hpp"
 
 namespace skyquilt::gui {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/live_record.hpp"
+#include "model/live/live_record.hpp"
 
 namespace skyquilt::model {
 

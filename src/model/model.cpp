@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/app/zero_padded.hpp"
 #include "core/version.hpp"
+#include "model/live_source_kind.hpp"
 #include "model/named_controls.hpp"
 
 namespace skyquilt::model {
@@ -18,6 +18,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       vesk(*this),
       internet(*this),
       links(*this),
+      cycle(*this),
       live(*this),
       rollover(*this),
       hrofft(*this),
@@ -39,22 +40,12 @@ void Model::timer_fired(std::string_view name) {
         if (n == name) enabled = t.enabled;
     });
     if (!enabled) return;
-    if (name == "timer_go") {
+    if (const LiveSourceKind* kind = live_source_by_timer(name)) {
+        kind->tick(*this);
+    } else if (name == "timer_go") {
         station.timer_goTimer();
     } else if (name == "no_name_timer") {
         station.no_name_timerTimer();
-    } else if (name == "timer_update_manalyzer") {
-        live.timer_update_manalyzerTimer();
-    } else if (name == "Timer_update_msd") {
-        live.Timer_update_msdTimer();
-    } else if (name == "Timer_update_spectrum_lab") {
-        live.Timer_update_spectrum_labTimer();
-    } else if (name == "Timer_update_meteorv8") {
-        live.Timer_update_meteorv8Timer();
-    } else if (name == "Timer_live_hrofft") {
-        hrofft.Timer_live_hrofftTimer();
-    } else if (name == "timer_update_vesk_live") {
-        vesk.timer_update_vesk_liveTimer();
     } else if (name == "Timer_transfer") {
         internet.Timer_transferTimer();
     }
@@ -73,35 +64,6 @@ void Model::answer_open_file(const std::optional<std::filesystem::path>& chosen)
     auto answer = std::move(open_file_answer_);
     open_file_answer_ = nullptr;
     answer(chosen);
-}
-
-void Subsystem::inform(const std::string& text, bool modal) {
-    ui().message(Message{text, MessageKind::Information, modal});
-}
-
-void Subsystem::note(const std::string& text) {
-    ui().message(Message{text, MessageKind::Note, false});
-}
-
-void Subsystem::report_error(const std::string& text) {
-    ui().message(Message{text, MessageKind::Error, false});
-}
-
-DateTime Subsystem::now() { return program().options.clock_ut ? clock().now_ut() : clock().now(); }
-
-void Subsystem::read_clock_numbers() { program().date.now = now(); }
-
-void Subsystem::read_clock() {
-    read_clock_numbers();
-    DateFields& d = program().date;
-    d.day_text = app::zero_padded(d.now.day, 2);
-    d.month_text = app::zero_padded(d.now.month, 2);
-    d.year_text = app::zero_padded(d.now.year, 4);
-    d.year2_text = app::zero_padded(d.now.year % 100, 2);
-}
-
-std::filesystem::path Subsystem::working_path(const std::string& name) {
-    return program().working_folder() / name;
 }
 
 }  // namespace skyquilt::model

@@ -31,21 +31,23 @@
 #include <optional>
 #include <string_view>
 
-#include "model/chart_view.hpp"
-#include "model/hrofft_live.hpp"
-#include "model/internet_page.hpp"
-#include "model/links.hpp"
-#include "model/live_guard.hpp"
-#include "model/live_sources.hpp"
-#include "model/month_data.hpp"
+#include "model/live/hrofft_live.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/live/live_sources.hpp"
+#include "model/live/rollover.hpp"
+#include "model/live/vesk_file.hpp"
+#include "model/model_options.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/links.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/shell.hpp"
+#include "model/pages/station_form.hpp"
 #include "model/ports.hpp"
-#include "model/rollover.hpp"
-#include "model/shell.hpp"
 #include "model/state.hpp"
-#include "model/station_form.hpp"
 #include "model/subsystem.hpp"
-#include "model/uploader.hpp"
-#include "model/vesk_file.hpp"
+#include "model/upload/uploader.hpp"
 #include "model/web_links.hpp"
 
 namespace skyquilt::model {
@@ -56,19 +58,6 @@ struct Ports {
     Browser& browser;
     ProcessList& processes;
     Uploader* uploader = nullptr;  // none: every upload aborts ("Upload not available")
-};
-
-struct ModelOptions {
-    // The chart font: a fontconfig family or a font file path.
-    std::string font_setting{chart::kDefaultFontSetting};
-    // The clock chosen for this run only (true: UT, false: local), over SKYQUILT.INI's.
-    std::optional<bool> clock_ut;
-    // A simulated run: its months are not the station's, so uploads go to a server on this
-    // machine only; any other upload is skipped.
-    bool uploads_to_this_machine_only = false;
-    // The start folder is the working folder, whatever COLOR.INI's [Directory] names: the
-    // command-line tool was told which station to work on.
-    bool start_folder_is_working_folder = false;
 };
 
 class Model {
@@ -90,6 +79,7 @@ class Model {
     VeskFile vesk;
     InternetPage internet;
     Links links;
+    LiveCycle cycle;
     LiveSources live;
     Rollover rollover;
     HrofftLive hrofft;
@@ -118,34 +108,5 @@ class Model {
     std::function<void(const std::optional<std::filesystem::path>&)> open_file_answer_;
     int handler_depth_ = 0;
 };
-
-// Subsystem's inline pieces, now that Model is complete.
-inline State& Subsystem::state() { return model_.state_; }
-inline Clock& Subsystem::clock() { return model_.ports_.clock; }
-inline Ui& Subsystem::ui() { return model_.ports_.ui; }
-inline Browser& Subsystem::browser() { return model_.ports_.browser; }
-inline const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
-inline WebLinks& Subsystem::web_links() { return model_.web_links_; }
-inline Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
-
-inline bool Subsystem::in_handler() const { return model_.handler_depth_ > 0; }
-
-template <class Body>
-void Subsystem::handle(Body&& body) {
-    if (model_.handler_depth_ > 0) {
-        body();
-        return;
-    }
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(model_.handler_depth_);
-    try {
-        body();
-    } catch (const std::exception& e) {
-        report_error(e.what());
-    }
-}
 
 }  // namespace skyquilt::model

@@ -1,8 +1,12 @@
 // Base of the model's subsystems: access to the shared state, the ports and the siblings,
-// and the error boundary of a handler.
+// and the error boundary of a handler. A subsystem reaches a sibling through its named
+// accessor and includes that sibling's header only: nothing here needs the whole model.
 #pragma once
 
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "model/ports.hpp"
@@ -13,6 +17,21 @@ namespace skyquilt::model {
 
 class Model;
 class Uploader;
+struct ModelOptions;
+struct OpenFileRequest;
+// The siblings.
+class Shell;
+class StationForm;
+class MonthData;
+class ChartView;
+class VeskFile;
+class InternetPage;
+class Links;
+class LiveSources;
+class LiveCycle;
+class Rollover;
+class HrofftLive;
+class LiveGuard;
 
 class Subsystem {
   public:
@@ -22,7 +41,22 @@ class Subsystem {
   protected:
     explicit Subsystem(Model& model) : model_(model) {}
 
-    Model& model() { return model_; }
+    Shell& shell();
+    StationForm& station_form();
+    MonthData& month_data();
+    ChartView& chart_view();
+    VeskFile& vesk_file();
+    InternetPage& internet_page();
+    Links& links();
+    LiveSources& live_sources();
+    LiveCycle& live_cycle();
+    Rollover& rollover();
+    HrofftLive& hrofft_live();
+    LiveGuard& live_guard();
+    const ModelOptions& options();
+    // Starts an open dialog whose answer goes to `answer`.
+    void request_open_file(const OpenFileRequest& request,
+                           std::function<void(const std::optional<std::filesystem::path>&)> answer);
     State& state();
     ProgramState& program() { return state().program; }
     WindowState& window() { return state().window; }
@@ -56,7 +90,27 @@ class Subsystem {
     std::filesystem::path working_path(const std::string& name);
 
   private:
+    int& handler_depth();
     Model& model_;
 };
+
+template <class Body>
+void Subsystem::handle(Body&& body) {
+    int& depth_count = handler_depth();
+    if (depth_count > 0) {
+        body();
+        return;
+    }
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(depth_count);
+    try {
+        body();
+    } catch (const std::exception& e) {
+        report_error(e.what());
+    }
+}
 
 }  // namespace skyquilt::model

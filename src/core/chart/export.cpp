@@ -11,15 +11,6 @@ namespace skyquilt::chart {
 
 namespace {
 
-// Name parts come from the observer's name and the date selectors: none may lead the file
-// out of the img folder.
-std::string_view checked_part(std::string_view part) {
-    if (part.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
-        throw std::invalid_argument("Image file name part \"" + std::string(part) +
-                                    "\" contains a path separator");
-    return part;
-}
-
 std::filesystem::path image_folder(const std::filesystem::path& working_folder) {
     return working_folder / "img";
 }
@@ -38,27 +29,6 @@ void write_jpeg(const std::filesystem::path& file, const Canvas& canvas) {
 
 void write_png(const std::filesystem::path& file, const Canvas& canvas) {
     text::write_file_atomic(file, encode_png(canvas), text::Flush::Lazy);
-}
-
-std::string monthly_jpeg_name(std::string_view stem, std::string_view month_text,
-                              std::string_view year_text) {
-    std::string name(checked_part(stem));
-    name.append("_").append(checked_part(month_text)).append(checked_part(year_text));
-    return name.append(".jpg");
-}
-
-std::string daily_jpeg_name(std::string_view stem, std::string_view year_text,
-                            std::string_view month_text, std::string_view day_text) {
-    std::string name(checked_part(stem));
-    name.append("_").append(checked_part(year_text)).append(checked_part(month_text));
-    return name.append(checked_part(day_text)).append(".jpg");
-}
-
-std::string chart_png_name(std::string_view stem, std::string_view month_box,
-                           std::string_view year_box) {
-    std::string name(checked_part(stem));
-    name.append("_").append(checked_part(month_box)).append(checked_part(year_box));
-    return name.append(".png");
 }
 
 DateTexts date_texts(int year, int month, int day) {

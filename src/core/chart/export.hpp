@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/chart/canvas.hpp"
+#include "core/data/month_files.hpp"
 
 namespace skyquilt::chart {
 
@@ -32,17 +33,10 @@ void encode_png(const Canvas& canvas, std::string& out);
 void write_jpeg(const std::filesystem::path& file, const Canvas& canvas);
 void write_png(const std::filesystem::path& file, const Canvas& canvas);
 
-// File names (stem = the observer name for files). Each throws std::invalid_argument when a
-// part would leave the img folder (a path separator, or a name that is "." or "..").
-// stem + "_" + MM + YYYY + ".jpg"
-std::string monthly_jpeg_name(std::string_view stem, std::string_view month_text,
-                              std::string_view year_text);
-// stem + "_" + YYYY + MM + DD + ".jpg"
-std::string daily_jpeg_name(std::string_view stem, std::string_view year_text,
-                            std::string_view month_text, std::string_view day_text);
-// stem + "_" + month box text + year box text + ".png"
-std::string chart_png_name(std::string_view stem, std::string_view month_box,
-                           std::string_view year_box);
+// The image file names, with the month's other files.
+using data::chart_png_name;
+using data::daily_jpeg_name;
+using data::monthly_jpeg_name;
 
 // The current date fields as texts: two-digit day and month, four-digit year.
 struct DateTexts {

@@ -177,16 +177,6 @@ std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbr
     return text::join_crlf(lines);
 }
 
-std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
-                              std::string_view year_text) {
-    std::string name(name_for_files);
-    name += '_';
-    name += month_text;
-    name += year_text;
-    name += "vesk.TXT";
-    return name;
-}
-
 void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& matrix,
                         std::string_view abbreviation, const app::Observer& observer) {
     const std::string bytes = format_monthly_file(matrix, abbreviation, observer);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/app/observer.hpp"
+#include "core/data/month_files.hpp"
 #include "core/data/month_matrix.hpp"
 
 namespace skyquilt::data {
@@ -39,9 +40,6 @@ std::vector<std::string> station_block(const app::Observer& observer);
 // The whole file as bytes (49 CR LF lines); `abbreviation` starts the heading line.
 std::string format_monthly_file(const MonthMatrix& matrix, std::string_view abbreviation,
                                 const app::Observer& observer);
-// name_for_files + "_" + month + year + "vesk.TXT"
-std::string monthly_file_name(std::string_view name_for_files, std::string_view month_text,
-                              std::string_view year_text);
 // Atomic write of format_monthly_file to `file`, under the lock of its folder.
 // Throws std::runtime_error naming the file when it cannot be written (the previous file
 // then stays whole).

@@ -1,5 +1,5 @@
 // Start-up, closing and page changes of the main window.
-#include "model/shell.hpp"
+#include "model/pages/shell.hpp"
 
 #include <algorithm>
 #include <system_error>
@@ -11,7 +11,13 @@
 #include "core/chart/export.hpp"
 #include "core/text/atomic_file.hpp"
 #include "model/choice_lists.hpp"
-#include "model/model.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/model_options.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/links.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/station_form.hpp"
 #include "model/platform.hpp"
 
 namespace skyquilt::model {
@@ -42,8 +48,8 @@ void Shell::FormCreate() {
         program().scale_max = -1;
         program().settings.working_folder = program().start_folder.string();
         program().settings.source_folder = program().settings.working_folder;
-        model().month.write_grid_headings();
-        model().chart.prepare_pictures();
+        month_data().write_grid_headings();
+        chart_view().prepare_pictures();
         program().observer.name_for_files = "Name";
         set_year_lists();
         if (!create_sub_folders(program().start_folder)) return;
@@ -56,7 +62,7 @@ void Shell::FormCreate() {
         if (program().working_folder() != program().start_folder)
             text::remove_stale_temporaries(program().working_folder());
         if (window().internet.no_internet.checked)
-            model().internet.set_upload_controls_enabled(false);
+            internet_page().set_upload_controls_enabled(false);
         read_clock();
         window().hrofft.Image2 = Picture{};
         const auto no_file = working_path("no_file.png");
@@ -69,7 +75,7 @@ void Shell::FormCreate() {
         // The placeholder is black: say in words why, until HROFFT's live mode shows a picture.
         window().hrofft.Image1.missing_text = "No HROFFT picture yet: start Live > HROFFT";
         // Last: the server's settings, and a word at once when others can read its password.
-        model().internet.load_server_settings();
+        internet_page().load_server_settings();
     });
 }
 
@@ -80,14 +86,14 @@ void Shell::FormClose() {
         save_settings();
         save_observer();
     });
-    model().guard.release();
+    live_guard().release();
 }
 
 void Shell::FormDestroy() { FormClose(); }
 
 void Shell::show_page(Page page) {
     if (window().page == page) return;
-    if (window().page == Page::observerp) model().station.observerpExit();
+    if (window().page == Page::observerp) station_form().observerpExit();
     window().page = page;
     run_show_handler(page);
 }
@@ -95,19 +101,19 @@ void Shell::show_page(Page page) {
 void Shell::run_show_handler(Page page) {
     switch (page) {
         case Page::observerp:
-            model().station.observerpShow();
+            station_form().observerpShow();
             break;
         case Page::TabSheet1:
-            model().month.TabSheet1Show();
+            month_data().TabSheet1Show();
             break;
         case Page::skyquilt:
-            model().chart.skyquiltShow();
+            chart_view().skyquiltShow();
             break;
         case Page::HROFFT_tab:
             HROFFT_tabShow();
             break;
         case Page::internet_sheet:
-            model().internet.internet_sheetShow();
+            internet_page().internet_sheetShow();
             break;
     }
 }
@@ -220,7 +226,7 @@ bool Shell::read_settings_and_observer() {
 
 bool Shell::read_settings_files() {
     app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
-    if (model().options().start_folder_is_working_folder)
+    if (options().start_folder_is_working_folder)
         loaded.working_folder = program().start_folder.string();
     // A working folder that no longer exists (the program's folder was moved) would make
     // every later read and write fail: keep working in the current directory instead.
@@ -232,9 +238,9 @@ bool Shell::read_settings_files() {
     }
     apply_settings(loaded);
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
-    if (model().options().clock_ut) program().options.clock_ut = *model().options().clock_ut;
-    model().station.show_program_options();
-    model().links.load_settings();
+    if (options().clock_ut) program().options.clock_ut = *options().clock_ut;
+    station_form().show_program_options();
+    links().load_settings();
     // A working folder elsewhere is set up as the current directory was at a first start.
     if (!create_sub_folders(loaded.working_folder)) return false;
     if (!file_exists(working_path(kObserverFile)))

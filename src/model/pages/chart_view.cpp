@@ -1,12 +1,14 @@
 // The Skyquilt pictures, the scale bar and the image exports, drawn by the core's chart code.
-#include "model/chart_view.hpp"
+#include "model/pages/chart_view.hpp"
 
 #include <algorithm>
 #include <stdexcept>
 
 #include "core/chart/export.hpp"
 #include "core/chart/month_charts.hpp"
-#include "model/model.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/model_options.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -38,7 +40,7 @@ const chart::Canvas& ChartView::ftp_img() const {
 
 void ChartView::prepare_pictures() {
     try {
-        if (!font_) font_ = std::make_unique<chart::Font>(model().options().font_setting);
+        if (!font_) font_ = std::make_unique<chart::Font>(options().font_setting);
         pictures_ = std::make_unique<chart::ChartPictures>(*font_, program().scale_max);
         ++revision_;
     } catch (const std::exception& e) {
@@ -60,7 +62,7 @@ void ChartView::write_month_charts(const std::filesystem::path& count_file,
 
 void ChartView::skyquiltShow() {
     handle([&] {
-        model().shell.refresh_os_name();
+        shell().refresh_os_name();
         auto& page = window().chart;
         page.Label11.visible = false;
         page.ComboBox1.enabled = false;
@@ -73,7 +75,7 @@ void ChartView::skyquiltShow() {
         net.ftp_start.enabled = !no_data;
         net.jpgeveryday.enabled = !no_data;
         if (no_data) inform("Please select Live processing or VESK file !");
-        model().shell.save_settings();
+        shell().save_settings();
     });
 }
 
@@ -111,7 +113,7 @@ void ChartView::tracer() {
         // Live mode writes the month's file, and its PNG, before the reload redraws the chart:
         // the PNG would show the chart of the refresh before (at a start, an empty one). It is
         // written again from the chart just drawn.
-        if (model().guard.held() && p.current_month)
+        if (live_guard().held() && p.current_month)
             save_chart_png(p.date.month_text, p.date.year_text);
     });
 }

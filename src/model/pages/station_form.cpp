@@ -1,5 +1,5 @@
 // The "Observer" page: station description, checks and the gate on the rest of the program.
-#include "model/station_form.hpp"
+#include "model/pages/station_form.hpp"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
-#include "model/model.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -138,7 +138,7 @@ void StationForm::observerpShow() {
             window().timers.timer_go.enabled = true;
         } else {
             window().timers.no_name_timer.enabled = true;
-            model().shell.refresh_os_name();
+            shell().refresh_os_name();
         }
     });
 }
@@ -151,7 +151,7 @@ void StationForm::save_obsClick() {
     handle([&] {
         if (program().startup_abandoned) {
             // What was typed stays on the page; the user's file stays as it was.
-            inform(model().shell.not_saved_reason("OBSERVER.INI"));
+            inform(shell().not_saved_reason("OBSERVER.INI"));
             return;
         }
         store_and_reload();
@@ -252,7 +252,7 @@ void StationForm::store_and_reload() {
     if (page.west_rbt.checked) o.lon_sign = "+";
     if (page.north_rbt.checked) o.lat_sign = "+";
     if (page.sud_rbt.checked) o.lat_sign = "-";
-    if (model().shell.save_observer())
+    if (shell().save_observer())
         program().observer = app::load_observer(working_path("OBSERVER.INI"));
 }
 

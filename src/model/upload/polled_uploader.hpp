@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "core/upload/upload_worker.hpp"
-#include "model/uploader.hpp"
+#include "model/upload/uploader.hpp"
 
 namespace skyquilt::model {
 

@@ -8,8 +8,12 @@
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/upload/upload_period.hpp"
-#include "model/internet_page.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/model_options.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/station_form.hpp"
 
 namespace skyquilt::model {
 
@@ -39,7 +43,7 @@ void InternetPage::ftp_startClick() {
             emit_event("upload skipped");
             return;
         }
-        model().chart.jpg_autoClick();
+        chart_view().jpg_autoClick();
         const auto& page = window().internet;
         if (!page.ftp_modem.checked && !page.ftp_dsl.checked) {
             inform("Please check Internet Connection type ");
@@ -49,7 +53,7 @@ void InternetPage::ftp_startClick() {
             inform("Please select Live processing or VESK file to transfer !");
             return;
         }
-        model().chart.save_jpg_ftpClick();
+        chart_view().save_jpg_ftpClick();
         // In live mode a failed export is reported once and the tick goes on; the server must
         // not then be sent the old chart as if it were today's.
         const auto& problems = program().live.export_problems;
@@ -89,7 +93,7 @@ void InternetPage::ftp_startClick() {
             upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
             return;
         }
-        if (model().options().uploads_to_this_machine_only &&
+        if (options().uploads_to_this_machine_only &&
             !upload::is_loopback_server(job.settings.server)) {
             ++program().transfers_skipped;
             emit_event("upload skipped simulated run");
@@ -171,15 +175,15 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
         }
         page.ftp_file.text = "Files uploaded on vesk server : " + names;
         emit_event("upload done" + listed);
-        model().guard.uploaded(true, names);
+        live_guard().uploaded(true, names);
         // The first upload since start-up or the last live start.
-        if (p.transfers_done <= 1) model().station.observerpExit();
+        if (p.transfers_done <= 1) station_form().observerpExit();
     } else {
         ++p.transfers_aborted;
         page.ftp_file.text = "Upload aborted : " + result.reason;
         report_error("Upload aborted: " + result.reason);
         emit_event("upload aborted " + result.reason);
-        model().guard.uploaded(false, result.reason);
+        live_guard().uploaded(false, result.reason);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
     page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);
@@ -191,7 +195,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
     if (const auto ended = std::exchange(running_ended_month_, std::nullopt)) {
         if (result.done && waiting == ended) {
             waiting.reset();
-            model().live.record_ended_upload();
+            live_cycle().record_ended_upload();
         }
     } else if (waiting) {
         start_ended_month_upload();

@@ -5,20 +5,21 @@
 #include "core/app/calendar.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
-#include "model/internet_page.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/internet_page.hpp"
 
 namespace skyquilt::model {
 
 void InternetPage::ended_month_changed(sources::YearMonth month) {
     program().live.ended_upload_month = month_key(month);
-    model().live.record_ended_upload();
+    live_cycle().record_ended_upload();
     // The station's own pictures of that month show its final counts at once; a failure here
     // is tried again before the upload.
     try {
         write_ended_month_charts(month);
     } catch (const std::exception& e) {
-        model().live.report_once(e.what());
+        live_cycle().report_once(e.what());
     }
 }
 
@@ -27,8 +28,7 @@ std::filesystem::path InternetPage::write_ended_month_charts(sources::YearMonth 
     const auto count_file =
         working_path("vesk") / data::monthly_file_name(stem, month.month_text(), month.year_text());
     // The histogram shows the month's last day.
-    model().chart.write_month_charts(count_file, month,
-                                     app::days_in_month(month.month, month.year));
+    chart_view().write_month_charts(count_file, month, app::days_in_month(month.month, month.year));
     return count_file;
 }
 

@@ -1,7 +1,7 @@
 // The mailbox between the upload thread and the model's thread.
-#include "model/polled_uploader.hpp"
+#include "model/upload/polled_uploader.hpp"
 
-#include "model/internet_page.hpp"
+#include "model/pages/internet_page.hpp"
 
 namespace skyquilt::model {
 

@@ -1,15 +1,18 @@
 // The month count matrix on screen: grid, selectors, Clear, writer and reader.
-#include "model/month_data.hpp"
+#include "model/pages/month_data.hpp"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "core/app/observer.hpp"
 #include "core/app/zero_padded.hpp"
+#include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/lenient_int.hpp"
+#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
-#include "model/model.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -36,7 +39,7 @@ std::string file_name_part(const std::string& text) {
 }  // namespace
 
 void MonthData::TabSheet1Show() {
-    handle([&] { model().shell.refresh_os_name(); });
+    handle([&] { shell().refresh_os_name(); });
 }
 
 void MonthData::ComboBox1Change(const std::string& text) {
@@ -110,7 +113,7 @@ void MonthData::clear() {
     for (int day = 1; day <= data::kDays; ++day)
         for (int hour = 0; hour < data::kHours; ++hour) grid.cell(day, hour + 1).clear();
     program().matrix.clear();
-    model().chart.tracer();
+    chart_view().tracer();
 }
 
 void MonthData::vesk_factoryClick() {
@@ -118,31 +121,58 @@ void MonthData::vesk_factoryClick() {
         const std::string month_text = file_name_part(window().vesk_data.ComboBox3.text);
         const std::string year_text = file_name_part(window().vesk_data.ComboBox4.text);
         auto& o = program().observer;
-        program().monthly_file_name =
-            data::monthly_file_name(o.name_for_files, month_text, year_text);
-        model().chart.save_chart_png(month_text, year_text);
+        const data::MonthFiles files =
+            data::month_files(program().working_folder(), o.name_for_files, month_text, year_text);
+        program().monthly_file_name = files.count_file.filename().string();
+        chart_view().save_chart_png(month_text, year_text);
         window().chart.veskname.text = program().monthly_file_name;
-        const std::string heading =
-            data::heading_abbreviation(month_text, program().date.month_text);
-        const auto file = working_path("vesk") / program().monthly_file_name;
-        data::write_monthly_file(file, program().matrix, heading, o);
-        ui().event("write", file.string());
-        // The degree texts are kept as the file shows them, for the next observer save.
-        data::normalise_degrees(o);
+        write_count_file(files.count_file, program().matrix,
+                         data::heading_abbreviation(month_text, program().date.month_text));
         note("Saved vesk/" + program().monthly_file_name + " and img/" + program().png_name);
         window().processbar.position = 0;
     });
+}
+
+bool MonthData::write_month(sources::YearMonth month, const data::MonthMatrix& matrix) {
+    const std::string month_text = month.month_text();
+    const auto files =
+        data::month_files(program().working_folder(), program().observer.name_for_files, month);
+    return write_count_file(files.count_file, matrix,
+                            data::heading_abbreviation(month_text, month_text));
+}
+
+bool MonthData::write_count_file(const std::filesystem::path& file, const data::MonthMatrix& matrix,
+                                 const std::string& heading) {
+    auto& o = program().observer;
+    std::string before;
+    try {
+        before = text::read_file(file);
+    } catch (const std::exception&) {
+        before.clear();  // not written yet
+    }
+    const bool changed = before != data::format_monthly_file(matrix, heading, o);
+    if (changed) {
+        data::write_monthly_file(file, matrix, heading, o);
+        ui().event("write", file.string());
+    }
+    // The degree texts are kept as the file shows them, for the next observer save.
+    data::normalise_degrees(o);
+    return changed;
 }
 
 void MonthData::procopenveskfile(const std::filesystem::path& file) {
     handle([&] {
         data::read_monthly_file(file, program().matrix);
         ui().event("load", file.string());
-        write_grid_headings();
-        fill_grid_from_matrix();
-        cherchmax();
-        model().chart.tracer();
+        show_month();
     });
+}
+
+void MonthData::show_month() {
+    write_grid_headings();
+    fill_grid_from_matrix();
+    cherchmax();
+    chart_view().tracer();
 }
 
 void MonthData::cherchmax() {

@@ -10,8 +10,10 @@
 #include "core/data/monthly_file.hpp"
 #include "core/sources/meteorv8_importer.hpp"
 #include "core/text/line_file.hpp"
-#include "model/live_sources.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_sources.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/month_data.hpp"
 
 namespace skyquilt::model {
 
@@ -49,9 +51,6 @@ bool in_first_two_hours(TextSource source, const DateTime& now) {
 
 }  // namespace
 
-int month_key(sources::YearMonth m) { return m.year * 12 + m.month - 1; }
-sources::YearMonth from_month_key(int key) { return {key / 12, key % 12 + 1}; }
-
 void LiveSources::catch_up(TextSource source) {
     auto& live = program().live;
     if (!live.imported_month) return;
@@ -75,7 +74,7 @@ void LiveSources::catch_up(TextSource source) {
 }
 
 void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, int day) {
-    const auto r = recorded();
+    const auto r = live_cycle().recorded();
     if (!r || r->source != info_name(source)) return;
     if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
     const LiveState::Period ended{month_key({r->year, r->month}), r->day};
@@ -118,7 +117,7 @@ void LiveSources::bring_in_ended(TextSource source, LiveState::Period ended) {
     try {
         write_month(import_month(source, month, 0), month);
     } catch (const std::exception& e) {
-        report_once(e.what());
+        live_cycle().report_once(e.what());
     }
 }
 
@@ -134,51 +133,36 @@ void LiveSources::bring_in_days(std::chrono::sys_days first, std::chrono::sys_da
             auto [at, added] = months.try_emplace(month_key(day.month));
             if (added) {
                 at->second.clear();
-                const auto written = file_of_month(day.month);
+                const auto written = live_cycle().file_of_month(day.month);
                 if (file_exists(written)) data::read_monthly_file(written, at->second);
             }
             sources::import_meteorv8(file, key, day.month, at->second);
         }
         for (const auto& [key, matrix] : months) write_month(matrix, from_month_key(key));
     } catch (const std::exception& e) {
-        report_once(e.what());
+        live_cycle().report_once(e.what());
     }
-}
-
-std::filesystem::path LiveSources::file_of_month(sources::YearMonth month) {
-    return working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                          month.month_text(), month.year_text());
 }
 
 bool LiveSources::write_month(const data::MonthMatrix& imported, sources::YearMonth month) {
-    const std::string month_text = month.month_text();
-    const auto file = file_of_month(month);
-    std::string before;
-    try {
-        before = text::read_file(file);
-    } catch (const std::exception&) {
-        before.clear();  // a file that is not there yet
-    }
+    const auto file = live_cycle().file_of_month(month);
     // Reading an ended period again adds what came late; an hour the source no longer gives
     // (a day file gone, a folder unplugged) keeps the count already written.
     data::MonthMatrix matrix = imported;
-    if (!before.empty()) {
-        data::MonthMatrix written;
-        written.clear();
-        data::parse_monthly_file(before, written);
-        for (int d = 1; d <= 31; ++d)
-            for (int h = 0; h < 24; ++h)
-                if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
+    data::MonthMatrix written;
+    written.clear();
+    try {
+        data::read_monthly_file(file, written);
+    } catch (const std::exception&) {
+        written.clear();  // a file that is not there yet
     }
-    const std::string bytes = data::format_monthly_file(
-        matrix, data::heading_abbreviation(month_text, month_text), program().observer);
-    if (before == bytes) return false;
-    data::write_monthly_file(file, matrix, data::heading_abbreviation(month_text, month_text),
-                             program().observer);
-    ui().event("write", file.string());
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h)
+            if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
+    if (!month_data().write_month(month, matrix)) return false;
     const DateTime now = program().date.now;
     if (month_key(month) < month_key({now.year, now.month}))
-        model().internet.ended_month_changed(month);
+        internet_page().ended_month_changed(month);
     return true;
 }
 

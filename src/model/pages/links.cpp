@@ -1,13 +1,13 @@
 // Exit, the About box and the "Web Links" menu.
-#include "model/links.hpp"
+#include "model/pages/links.hpp"
 
-#include "model/model.hpp"
+#include "model/live/live_guard.hpp"
 
 namespace skyquilt::model {
 
 void Links::Exit1Click() {
     // A station left running for weeks is not ended by a slip of the mouse.
-    if (model().guard.held()) {
+    if (live_guard().held()) {
         window().exit_question =
             "Live mode " + program().settings.live_source +
             " is running: quitting stops it (counts, charts and uploads). Quit anyway?";

@@ -1,5 +1,5 @@
 // HROFFT live mode: following HROFFT's ten-minute pictures.
-#include "model/hrofft_live.hpp"
+#include "model/live/hrofft_live.hpp"
 
 #include <cctype>
 #include <system_error>
@@ -11,7 +11,14 @@
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/text/line_file.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/live/rollover.hpp"
+#include "model/live_source_kind.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -56,21 +63,21 @@ std::optional<std::filesystem::path> find_picture(const std::string& expected) {
 
 void HrofftLive::HROFFT1Click() {
     handle([&] {
-        if (!model().guard.may_start()) return;
-        if (!model().shell.is_process_running("HROFFT100f.exe") &&
+        if (!live_guard().may_start()) return;
+        if (!shell().is_process_running("HROFFT100f.exe") &&
             !std::exchange(program().hrofft_reminder_given, true))
             inform(
                 "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder chosen next; "
                 "the dialog opens in " +
                 program().settings.source_folder);
-        model().shell.refresh_os_name();
+        shell().refresh_os_name();
         read_clock();
-        model().live.name_month_files();
+        live_cycle().name_month_files();
         const auto& d = program().date;
         const std::string pattern = "*" + d.year2_text + d.month_text + "*.PNG";
         OpenFileRequest request{OpenDialog::Openpng, "HROFFT pictures (" + pattern + ")", pattern,
                                 program().settings.source_folder};
-        model().request_open_file(request, [this](const auto& chosen) { start_chosen(chosen); });
+        request_open_file(request, [this](const auto& chosen) { start_chosen(chosen); });
     });
 }
 
@@ -88,51 +95,51 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
         }
     }
     // A cancelled dialog still starts the timer, on the pictures named before.
-    if (!model().guard.take()) return;
+    if (!live_guard().take()) return;
     if (chosen) handle([&] { begin_live(*chosen); });
     handle([&] {
-        model().chart.save_jpg_ftpClick();
+        chart_view().save_jpg_ftpClick();
         // One upload at every start, whatever the period: the server gets the month at once.
-        model().internet.ftp_startClick();
+        internet_page().ftp_startClick();
         window().processbar.position = 0;
-        model().shell.show_page(Page::skyquilt);
+        shell().show_page(Page::skyquilt);
         window().timers.Timer_live_hrofft.enabled = true;
-        if (chosen) model().guard.started(*chosen);
+        if (chosen) live_guard().started(*chosen);
     });
 }
 
 void HrofftLive::begin_live(const std::filesystem::path& chosen) {
-    auto& live = model().live;
+    auto& live = live_cycle();
     auto& settings = program().settings;
     auto& state = program().live.hrofft;
     window().processing_panel.visible = true;
     window().chart.Label11.visible = false;
     window().chart.ComboBox1.enabled = false;
     window().chart.ComboBox2.enabled = false;
-    live.show_banner("Live mode HROFFT is Running !");
+    live.show_banner(std::string(live_source_by_cli_name("hrofft")->banner));
     window().processbar.position += 25;
-    model().internet.reset_transfer_counters();
+    internet_page().reset_transfer_counters();
     live.stop_live_timers();
     settings.live_source = "HROFFT";
     program().observer.method = "HROFFT";
     window().observer.Edit1.text = "HROFFT";
     settings.source_folder = chosen.parent_path().string();
-    model().month.Button6Click();
+    month_data().Button6Click();
     window().internet.ftp_no_live.visible = false;
     settings.source_chosen = true;
-    model().shell.save_settings();
+    shell().save_settings();
     live.set_selectors_to_date();
     state.name_prefix = hrofft::name_prefix(chosen.string());
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
-    model().shell.show_page(Page::HROFFT_tab);
+    shell().show_page(Page::HROFFT_tab);
     const hrofft::PictureStamp chosen_stamp = hrofft::stamp_of(chosen.string());
     live.restore_ended_upload({chosen_stamp.year, chosen_stamp.month});
     finish_recorded_month(chosen);
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
     show_today();
-    model().month.procopenveskfile(live.monthly_file_path());
+    month_data().procopenveskfile(live.monthly_file_path());
     window().chart.veskname.text = program().monthly_file_name;
     program().month_in_process = program().date.now.month;
     program().live.silent = false;
@@ -147,13 +154,13 @@ void HrofftLive::Timer_live_hrofftTimer() {
         blink_lamps();
         read_clock_numbers();
         const DateTime now = program().date.now;
-        model().live.minute_step(now.minute);
+        live_cycle().minute_step(now.minute);
         if (!expected_name_triggers(now)) return;
         const std::string expected = window().hrofft.Edit_f.text;
         if (const auto picture = find_picture(expected)) {
             ui().event("picture", picture->filename().string());
-            model().guard.picture(picture->filename().string());
-            model().live.note_data_now();
+            live_guard().picture(picture->filename().string());
+            live_cycle().note_data_now();
             process_picture(*picture);
         }
         look_for_late_pictures();
@@ -226,8 +233,8 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
     } catch (const hrofft::MonthRunError& e) {
         // A day file that cannot be written (a full or read-only disk): nothing is written from
         // it; reported once, and the next picture tries again.
-        model().guard.refreshed(false, e.what());
-        model().live.report_once(e.what());
+        live_guard().refreshed(false, e.what());
+        live_cycle().report_once(e.what());
         return std::nullopt;
     }
     for (const std::string& problem : result.problems)
@@ -243,7 +250,7 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
         after.clear();
     }
     if (after != before && month_key({stamp.year, stamp.month}) < month_key({now.year, now.month}))
-        model().internet.ended_month_changed({stamp.year, stamp.month});
+        internet_page().ended_month_changed({stamp.year, stamp.month});
     return result;
 }
 
@@ -254,13 +261,13 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
     if (!result) return false;
     window().hrofft.Image2 = Picture{{}, result->strip_ticks, {}};
     ui().event("write", count_file.string());
-    model().guard.refreshed(true, "wrote " + count_file.string());
+    live_guard().refreshed(true, "wrote " + count_file.string());
     // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1 = Picture{
         result->last_picture.empty() ? working_path("no_file.png") : result->last_picture, {}, {}};
     if (result->last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
-    model().live.record({"HROFFT", stamp.year, stamp.month, 0, picture.string()});
+    live_cycle().record({"HROFFT", stamp.year, stamp.month, 0, picture.string()});
     return true;
 }
 
@@ -288,7 +295,7 @@ void HrofftLive::look_for_late_pictures() {
 }
 
 void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
-    const auto r = model().live.recorded();
+    const auto r = live_cycle().recorded();
     if (!r || r->source != "HROFFT" || r->picture.empty()) return;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(chosen.string());
     if (!is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
@@ -296,26 +303,29 @@ void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
 }
 
 void HrofftLive::process_picture(const std::filesystem::path& picture) {
-    model().live.name_month_files();
+    live_cycle().name_month_files();
     if (!analyse_picture_month(picture)) return;
     window().hrofft.Image1 = Picture{picture, {}, {}};
     show_today();
     if (program().date.now.month == program().month_in_process) {
-        model().month.procopenveskfile(model().live.monthly_file_path());
+        month_data().procopenveskfile(live_cycle().monthly_file_path());
     } else {
-        model().rollover.changment_moisClick();
+        rollover().changment_moisClick();
         program().month_in_process = program().date.now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;
-    model().month.vesk_factoryClick();
+    // The month's count file as the data page writes it: unchanged bytes are not written.
+    const DateTime now = program().date.now;
+    month_data().write_month({now.year, now.month}, program().matrix);
+    live_cycle().note_saved();
 }
 
 // The date texts, the four selectors and the month's names back on today's date.
 void HrofftLive::show_today() {
     read_clock();
-    model().live.set_selectors_to_date();
+    live_cycle().set_selectors_to_date();
     program().current_month = true;
-    model().live.name_month_files();
+    live_cycle().name_month_files();
 }
 
 // ---- Rollover -------------------------------------------------------------------------
@@ -326,11 +336,11 @@ void HrofftLive::last_picture_of_month() {
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
     ui().event("picture", picture->filename().string());
-    model().guard.picture(picture->filename().string());
+    live_guard().picture(picture->filename().string());
     if (!analyse_picture_month(*picture)) return;
     window().hrofft.Image1 = Picture{*picture, {}, {}};
     show_today();
-    if (!window().internet.no_internet.checked) model().live.arm_upload();
+    if (!window().internet.no_internet.checked) live_cycle().arm_upload();
     program().month_in_process = program().date.now.month;
 }
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/data/month_matrix.hpp"
+#include "core/sources/year_month.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
@@ -34,6 +36,12 @@ class MonthData : public Subsystem {
     void vesk_factoryClick();
     // Reads a monthly count file into the matrix and the grid, then cherchmax and tracer.
     void procopenveskfile(const std::filesystem::path& file);
+    // The one writer of the monthly count file: `matrix` as `month`'s file in vesk/, written
+    // only when its bytes change (then said with a "write" event). Whether it was written.
+    // Throws std::runtime_error naming the file when it cannot be written.
+    bool write_month(sources::YearMonth month, const data::MonthMatrix& matrix);
+    // Shows the matrix in memory: the grid, then cherchmax and tracer.
+    void show_month();
     // Scale maximum from the matrix; ScrollBar1 to range 0..2m at position m.
     void cherchmax();
 
@@ -44,6 +52,8 @@ class MonthData : public Subsystem {
     void selector_changed(bool chart_page);
     void clear();
     void fill_grid_from_matrix();
+    bool write_count_file(const std::filesystem::path& file, const data::MonthMatrix& matrix,
+                          const std::string& heading);
 };
 
 }  // namespace skyquilt::model

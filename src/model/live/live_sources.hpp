@@ -1,6 +1,5 @@
 // Live mode of the text-file sources (MAnalyzer, Meteor MSD Soft, Spectrum Lab, Meteor v 8):
-// the start operations, the one-second ticks, the hourly refresh, and the pieces every live
-// cycle shares (lamp, minute schedule, timers, menu banner, the month's file names).
+// the start operations, the one-second ticks, the hourly refresh and the catching up.
 #pragma once
 
 #include <chrono>
@@ -10,7 +9,7 @@
 
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
-#include "model/live_record.hpp"
+#include "model/live/live_cycle.hpp"
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
@@ -18,11 +17,8 @@ namespace skyquilt::model {
 
 enum class TextSource { MAnalyzer, Msd, SpectrumLab, MeteorV8 };
 
-// A month as one number (year * 12 + month - 1), to compare and step months.
-int month_key(sources::YearMonth m);
-sources::YearMonth from_month_key(int key);
 // The live source's name as the settings keep it ("MAnalyzer", "MSD", ...).
-const char* info_name(TextSource source);
+std::string info_name(TextSource source);
 
 class LiveSources : public Subsystem {
   public:
@@ -40,49 +36,6 @@ class LiveSources : public Subsystem {
     void Timer_update_spectrum_labTimer();
     void Timer_update_meteorv8Timer();
 
-    // Shared by every live cycle.
-    // The lamp led2: grey becomes red, red becomes grey, any other colour stays.
-    void blink_lamp();
-    // At a new clock minute: the minute on ftp_live_bar and, when the minute just ended was
-    // 4, 14, ..., 54 and a connection is configured, the upload armed. Remembers the minute.
-    void minute_step(int minute);
-    // Arms Timer_transfer (an upload run) and says so.
-    void arm_upload();
-    void stop_live_timers();
-    // Enables the timer of the live source named in the settings; none for other names.
-    void enable_live_source_timer();
-    // The menus Live1 and OpenVESKFile1 give way to the banner.
-    void show_banner(const std::string& banner);
-    // The four selectors show the current date fields' month and year.
-    void set_selectors_to_date();
-    // The monthly count file, PNG and JPEG names of the current date fields' month.
-    void name_month_files();
-    std::filesystem::path monthly_file_path();
-    // The silence warning. The month's counts were read: the end of the last hour with a count
-    // above 0 is when the last data ended (the start of live mode when the month has none).
-    void note_counts();
-    // Data arrived now (HROFFT: a picture processed).
-    void note_data_now();
-    // At a new minute: the warning once N hours passed without data.
-    void check_silence();
-
-    // The live record (LIVE.INI in the working folder) as a start finds it.
-    std::optional<LiveRecord> recorded();
-    // Keeps what live mode brought in last; written only when the source, month or day
-    // changed. A failure is reported once and live mode goes on.
-    void record(const LiveRecord& r);
-
-    // The live record written again when the ended month waiting for the server changed.
-    void record_ended_upload();
-    // At a start: the ended month that a stopped run had not yet sent waits again.
-    void restore_ended_upload(sources::YearMonth month);
-
-    // Reports a failure of a live refresh once; the same failure again stays silent until
-    // a refresh succeeds.
-    void report_once(const std::string& problem);
-    // Brings the window's live status line up to date (at each minute step).
-    void update_status_line();
-
   private:
     void start(TextSource source);
     void start_chosen(TextSource source, const std::optional<std::filesystem::path>& chosen);
@@ -90,7 +43,10 @@ class LiveSources : public Subsystem {
     void tick(TextSource source);
     void ten_minute_reload(int minute);
     void manalyzer_month_step();
-    void hourly_refresh(TextSource source);
+    // Whether the month was written and shown.
+    bool hourly_refresh(TextSource source);
+    std::filesystem::path month_file_shown();
+    void reloaded_now();
     // Catching up (live_catch_up.cpp). At a refresh: a new month (Meteor v 8: a new day)
     // brings in the ended one, and the refreshes of its first two hours read it again.
     void catch_up(TextSource source);
@@ -111,8 +67,6 @@ class LiveSources : public Subsystem {
     // Writes the month's count file when its bytes change; an ended month's changed file is
     // handed to the upload. Whether it changed.
     bool write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
-    // The monthly count file of `month` in the working folder.
-    std::filesystem::path file_of_month(sources::YearMonth month);
 };
 
 }  // namespace skyquilt::model

@@ -3,8 +3,7 @@
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/settings_exposure.hpp"
-#include "model/internet_page.hpp"
-#include "model/model.hpp"
+#include "model/pages/internet_page.hpp"
 
 namespace skyquilt::model {
 

@@ -3,8 +3,7 @@
 #include "core/app/program_options.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
-#include "model/model.hpp"
-#include "model/station_form.hpp"
+#include "model/pages/station_form.hpp"
 
 namespace skyquilt::model {
 

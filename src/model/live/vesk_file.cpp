@@ -1,10 +1,16 @@
 // "Open VESK File": a monthly count file chosen in the open dialog, read and shown.
-#include "model/vesk_file.hpp"
+#include "model/live/vesk_file.hpp"
 
 #include "core/data/monthly_file.hpp"
 #include "core/sources/month_in_path.hpp"
 #include "core/text/trim.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/live/rollover.hpp"
+#include "model/live_source_kind.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/shell.hpp"
 #include "model/scheduler.hpp"
 
 namespace skyquilt::model {
@@ -13,7 +19,7 @@ void VeskFile::OpenVESKFile1Click() {
     handle([&] {
         OpenFileRequest request{OpenDialog::dialogopen, "VESK files (*.TXT)", "*.TXT",
                                 program().settings.source_folder};
-        model().request_open_file(request, [this](const auto& chosen) { open_chosen(chosen); });
+        request_open_file(request, [this](const auto& chosen) { open_chosen(chosen); });
     });
 }
 
@@ -21,28 +27,28 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
     handle([&] {
         if (chosen) {
             const std::filesystem::path file = *chosen;
-            model().live.stop_live_timers();
-            model().guard.forget_start();
+            live_cycle().stop_live_timers();
+            live_guard().forget_start();
             program().live.followed_path.clear();
             auto& settings = program().settings;
             settings.live_source = "VESK FILE";
             settings.source_folder = file.parent_path().string();
-            model().shell.save_settings();
-            model().month.Button6Click();
+            shell().save_settings();
+            month_data().Button6Click();
             window().internet.ftp_no_live.visible = false;
             settings.source_chosen = true;
-            model().shell.save_settings();
+            shell().save_settings();
             window().chart.veskname.text = text::trim(file.filename().string());
             set_selectors_from_path(file.string());
             read_clock();
             if (selectors_show_current_month()) {
                 program().current_month = true;
-                model().live.name_month_files();
+                live_cycle().name_month_files();
             }
-            model().month.procopenveskfile(file);
+            month_data().procopenveskfile(file);
         }
         window().processbar.position = 0;
-        model().shell.show_page(Page::skyquilt);
+        shell().show_page(Page::skyquilt);
     });
 }
 
@@ -65,40 +71,40 @@ bool VeskFile::selectors_show_current_month() {
 
 void VeskFile::AllVESKfiles1Click() {
     handle([&] {
-        if (!model().guard.may_start()) return;
-        model().shell.refresh_os_name();
+        if (!live_guard().may_start()) return;
+        shell().refresh_os_name();
         OpenFileRequest request{OpenDialog::dialogopen, "VESK files (*.TXT)", "*.TXT",
                                 program().settings.source_folder};
-        model().request_open_file(request, [this](const auto& chosen) { follow_chosen(chosen); });
+        request_open_file(request, [this](const auto& chosen) { follow_chosen(chosen); });
     });
 }
 
 void VeskFile::follow_chosen(const std::optional<std::filesystem::path>& chosen) {
-    if (chosen && model().guard.take()) handle([&] { begin_following(*chosen); });
+    if (chosen && live_guard().take()) handle([&] { begin_following(*chosen); });
     handle([&] {
         window().processbar.position = 0;
-        model().shell.show_page(Page::skyquilt);
+        shell().show_page(Page::skyquilt);
     });
 }
 
 void VeskFile::begin_following(const std::filesystem::path& file) {
-    auto& live = model().live;
+    auto& live = live_cycle();
     auto& settings = program().settings;
-    model().internet.reset_transfer_counters();
+    internet_page().reset_transfer_counters();
     live.stop_live_timers();
     settings.live_source = "VESK FILE";
     settings.source_folder = file.parent_path().string();
     program().live.followed_path = file;
-    model().month.Button6Click();
+    month_data().Button6Click();
     window().internet.ftp_no_live.visible = false;
     settings.source_chosen = true;
-    model().shell.save_settings();
+    shell().save_settings();
     window().chart.veskname.text = text::trim(file.filename().string());
     set_selectors_from_path(file.string());
     window().chart.Label11.visible = false;
     window().chart.ComboBox1.enabled = false;
     window().chart.ComboBox2.enabled = false;
-    live.show_banner("Live mode VESK is Running !");
+    live.show_banner(std::string(live_source_by_cli_name("vesk")->banner));
     read_clock();
     const bool current = selectors_show_current_month();
     if (current) {
@@ -107,24 +113,24 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     }
     program().observer.method = "VESK FILE";
     window().observer.Edit1.text = "VESK FILE";
-    model().month.procopenveskfile(file);
+    month_data().procopenveskfile(file);
     program().live.last_data_ms.reset();
     program().live.silent = false;
     live.note_counts();
     // A file of an earlier month is shown, but not followed: no live mode holds the folder.
     if (!current) {
-        model().guard.release();
+        live_guard().release();
         return;
     }
     program().month_in_process = program().date.now.month;
     window().timers.timer_update_vesk_live.enabled = true;
-    model().guard.refreshed(true, "reloaded " + file.string());
-    model().guard.started(file);
+    live_guard().refreshed(true, "reloaded " + file.string());
+    live_guard().started(file);
 }
 
 void VeskFile::timer_update_vesk_liveTimer() {
     handle([&] {
-        auto& live = model().live;
+        auto& live = live_cycle();
         auto& state = program().live;
         live.blink_lamp();
         read_clock_numbers();
@@ -132,7 +138,7 @@ void VeskFile::timer_update_vesk_liveTimer() {
         if (now.minute != state.last_minute) {
             std::error_code ec;
             if (std::filesystem::exists(state.followed_path, ec)) {
-                model().month.procopenveskfile(state.followed_path);
+                month_data().procopenveskfile(state.followed_path);
                 live.note_counts();
             }
         }
@@ -155,22 +161,22 @@ void VeskFile::timer_update_vesk_liveTimer() {
         try {
             if (program().date.now.month == program().month_in_process) {
                 if (stamp_of(state.followed_path)) {
-                    model().month.procopenveskfile(state.followed_path);
+                    month_data().procopenveskfile(state.followed_path);
                 } else {
                     live.report_once(not_there_yet(state.followed_path));
                     return;
                 }
             } else {
-                model().rollover.changment_moisClick();
+                rollover().changment_moisClick();
                 program().month_in_process = program().date.now.month;
             }
         } catch (const std::exception& e) {
-            model().guard.refreshed(false, e.what());
+            live_guard().refreshed(false, e.what());
             throw;
         }
         if (stamp_of(state.followed_path)) state.source_problem.clear();
         live.note_counts();
-        model().guard.refreshed(true, "reloaded " + state.followed_path.string());
+        live_guard().refreshed(true, "reloaded " + state.followed_path.string());
         window().chart.veskname.text = state.followed_path.filename().string();
     });
 }

@@ -1,5 +1,5 @@
 // The live record file: bracketed key lines and value lines, read by position.
-#include "model/live_record.hpp"
+#include "model/live/live_record.hpp"
 
 #include <vector>
 

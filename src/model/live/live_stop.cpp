@@ -1,15 +1,17 @@
 // "Stop live mode": live mode ended in the window without quitting it.
 #include <cstdio>
 
-#include "model/live_guard.hpp"
-#include "model/model.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/pages/shell.hpp"
+#include "model/pages/station_form.hpp"
 
 namespace skyquilt::model {
 
 void LiveGuard::StopLive1Click() {
     handle([&] {
         if (!held()) return;
-        model().live.stop_live_timers();
+        live_cycle().stop_live_timers();
         window().timers.Timer_transfer.enabled = false;
         auto& menu = window().menu;
         menu.Live1.present = true;
@@ -18,10 +20,10 @@ void LiveGuard::StopLive1Click() {
         menu.LiveMode.present = false;
         window().chart.led2 = Lamp{};
         // Saved as the command-line run saves them when it stops.
-        model().shell.save_settings();
-        model().shell.save_observer();
+        shell().save_settings();
+        shell().save_observer();
         release();
-        model().station.show_program_options();  // the clock may change again
+        station_form().show_program_options();  // the clock may change again
         const DateTime t = now();
         char at[16];
         std::snprintf(at, sizeof at, "%02d:%02d", t.hour % 100, t.minute % 100);

@@ -1,9 +1,10 @@
 // The "Internet FTP Transfer" page's controls and their settings.
-#include "model/internet_page.hpp"
+#include "model/pages/internet_page.hpp"
 
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
-#include "model/model.hpp"
+#include "model/pages/chart_view.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -12,7 +13,7 @@ void InternetPage::internet_sheetShow() {
         auto& page = window().internet;
         if (page.no_internet.checked) {
             set_upload_controls_enabled(false);
-            model().shell.save_settings();
+            shell().save_settings();
         }
         if (program().settings.jpg_every_day == "YES") page.jpgeveryday.checked = true;
         if (!page.no_internet.checked) {
@@ -22,7 +23,7 @@ void InternetPage::internet_sheetShow() {
             page.jpgeveryday.enabled = !no_data;
             if (no_data) inform("Please select Live processing or VESK file to transfer !");
         }
-        model().shell.save_observer();
+        shell().save_observer();
         const auto& o = program().observer;
         const auto at = o.email.find('@');
         const std::size_t at_position = at == std::string::npos ? 0 : at + 1;
@@ -30,7 +31,7 @@ void InternetPage::internet_sheetShow() {
             window().menu.AllVESKfiles1.enabled = false;
             window().timers.timer_update_vesk_live.enabled = false;
         }
-        model().shell.refresh_os_name();
+        shell().refresh_os_name();
         load_server_settings();
     });
 }
@@ -90,7 +91,7 @@ void InternetPage::jpgeverydayClick(bool checked) {
     });
 }
 
-void InternetPage::save_jpg_ftpClick() { model().chart.save_jpg_ftpClick(); }
+void InternetPage::save_jpg_ftpClick() { chart_view().save_jpg_ftpClick(); }
 
 void InternetPage::reset_transfer_counters() {
     program().transfers_done = 0;
@@ -124,7 +125,7 @@ void InternetPage::choose_period(CheckBox InternetPageState::*button) {
 }
 
 void InternetPage::save_settings_if_shown() {
-    if (window().page == Page::internet_sheet) model().shell.save_settings();
+    if (window().page == Page::internet_sheet) shell().save_settings();
 }
 
 }  // namespace skyquilt::model

@@ -10,7 +10,7 @@
 #include "core/upload/upload_job.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "model/subsystem.hpp"
-#include "model/uploader.hpp"
+#include "model/upload/uploader.hpp"
 
 namespace skyquilt::model {
 

@@ -1,5 +1,5 @@
 // The live lock, the resume memory and the live status file of a working folder.
-#include "model/live_guard.hpp"
+#include "model/live/live_guard.hpp"
 
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/text/file_lock.hpp"
-#include "model/model.hpp"
 
 namespace skyquilt::model {
 

@@ -1,11 +1,15 @@
 // The month rollover, run by the live cycles when the clock's month differs from the month
 // in process.
-#include "model/rollover.hpp"
+#include "model/live/rollover.hpp"
 
 #include <system_error>
 
 #include "core/data/monthly_file.hpp"
-#include "model/model.hpp"
+#include "model/live/hrofft_live.hpp"
+#include "model/live/live_cycle.hpp"
+#include "model/live/vesk_file.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/shell.hpp"
 
 namespace skyquilt::model {
 
@@ -25,31 +29,30 @@ void Rollover::last_picture_of_month() {
         window().internet.ftp_live_bar.position = now.minute;
         live.last_minute = now.minute;
     }
-    if (program().settings.live_source == "HROFFT") model().hrofft.last_picture_of_month();
+    if (program().settings.live_source == "HROFFT") hrofft_live().last_picture_of_month();
 }
 
 // Phase B: the new month's names, an empty matrix, the new month's file loaded and the live
 // source's timer running again. The configured daily upload hour is left as it is.
 void Rollover::start_new_month() {
-    auto& live_sources = model().live;
     read_clock();
-    live_sources.name_month_files();
+    live_cycle().name_month_files();
     // Every live timer rests while the names change, Meteor v 8's included.
-    live_sources.stop_live_timers();
+    live_cycle().stop_live_timers();
     // The live timer runs again whatever happens below, so the next refresh tries again.
     struct Restart {
-        LiveSources& live;
+        LiveCycle& live;
         ~Restart() { live.enable_live_source_timer(); }
-    } restart{live_sources};
-    model().month.Button6Click();
-    if (program().settings.live_source == "HROFFT") model().hrofft.write_month_files();
+    } restart{live_cycle()};
+    month_data().Button6Click();
+    if (program().settings.live_source == "HROFFT") hrofft_live().write_month_files();
     window().internet.ftp_no_live.visible = false;
     program().settings.source_chosen = true;
-    model().shell.save_settings();
-    live_sources.set_selectors_to_date();
+    shell().save_settings();
+    live_cycle().set_selectors_to_date();
     window().hrofft.Image2 = Picture{};
     program().current_month = true;
-    live_sources.name_month_files();
+    live_cycle().name_month_files();
     const auto& d = program().date;
     ui().event("rollover", d.month_text + "/" + d.year_text);
     std::error_code ec;
@@ -58,25 +61,22 @@ void Rollover::start_new_month() {
         // there, and nothing stands in for it meanwhile.
         const auto& followed = program().live.followed_path;
         if (std::filesystem::exists(followed, ec)) {
-            model().month.procopenveskfile(followed);
+            month_data().procopenveskfile(followed);
         } else {
-            live_sources.report_once(VeskFile::not_there_yet(followed));
+            live_cycle().report_once(VeskFile::not_there_yet(followed));
         }
         window().chart.veskname.text = followed.filename().string();
         program().month_in_process = d.now.month;
         return;
     }
-    const auto file = live_sources.monthly_file_path();
+    const auto file = live_cycle().monthly_file_path();
     if (!std::filesystem::exists(file, ec)) {
         // A month whose file nobody wrote yet starts as an empty month.
         data::MonthMatrix empty;
         empty.clear();
-        data::write_monthly_file(file, empty,
-                                 data::heading_abbreviation(d.month_text, d.month_text),
-                                 program().observer);
-        ui().event("write", file.string());
+        month_data().write_month({d.now.year, d.now.month}, empty);
     }
-    model().month.procopenveskfile(file);
+    month_data().procopenveskfile(file);
     window().chart.veskname.text = program().monthly_file_name;
     program().month_in_process = d.now.month;
 }

@@ -1,0 +1,262 @@
+// The pieces every live cycle shares: the lamp, the minute step and the upload's arming, the
+// live timers and the menu banner, the month's file names, the live record, a failure
+// reported once, and the silence warning (a receiver or detection program that stopped is
+// reported once, after the chosen number of hours without meteors (counts of 0: a deaf
+// receiver) or without data (no count: a stopped program), and its return is reported too).
+#include "model/live/live_cycle.hpp"
+
+#include <cstdio>
+#include <system_error>
+
+#include "core/data/month_files.hpp"
+#include "core/data/monthly_file.hpp"
+#include "model/live/live_guard.hpp"
+#include "model/live_source_kind.hpp"
+#include "model/pages/internet_page.hpp"
+#include "model/pages/station_form.hpp"
+#include "model/scheduler.hpp"
+
+namespace skyquilt::model {
+
+int month_key(sources::YearMonth m) { return m.year * 12 + m.month - 1; }
+sources::YearMonth from_month_key(int key) { return {key / 12, key % 12 + 1}; }
+
+namespace {
+
+constexpr Rgb kGrey{128, 128, 128};
+constexpr Rgb kRed{255, 0, 0};
+
+constexpr std::int64_t kHourMs = 3600000;
+
+std::string clock_text(std::int64_t ms) {
+    const DateTime t = from_naive_ms(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+    return text;
+}
+
+std::string date_text(std::int64_t ms) {
+    const DateTime t = from_naive_ms(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year % 10000, t.month % 100,
+                  t.day % 100, t.hour % 100, t.minute % 100);
+    return text;
+}
+
+std::string hours_text(int n) { return std::to_string(n) + (n == 1 ? " hour" : " hours"); }
+
+// "2 hours without meteors, 1 without data".
+std::string empty_hours_text(const data::EmptyHours& empty) {
+    return hours_text(empty.without_meteors) + " without meteors, " +
+           std::to_string(empty.without_data) + " without data";
+}
+
+// The finished hours of the month in `matrix` (of `month`) from `since` to `now` (naive
+// milliseconds), by what they hold.
+data::EmptyHours empty_hours_since(const data::MonthMatrix& matrix, const DateTime& month,
+                                   std::int64_t since, std::int64_t now) {
+    data::EmptyHours empty;
+    for (std::int64_t at = since; at + kHourMs <= now; at += kHourMs) {
+        const DateTime h = from_naive_ms(at);
+        if (h.year != month.year || h.month != month.month) continue;
+        if (data::MonthMatrix::contains(h.day, h.hour))
+            data::add_empty_hour(empty, matrix.at(h.day, h.hour));
+    }
+    return empty;
+}
+
+}  // namespace
+
+void LiveCycle::note_counts() {
+    const DateFields& d = program().date;
+    const DateTime now_reading = now();
+    std::optional<std::int64_t> last;
+    for (int day = data::kDays; day >= 1 && !last; --day)
+        for (int hour = data::kHours - 1; hour >= 0; --hour) {
+            if (program().matrix.at(day, hour) <= 0) continue;
+            DateTime end{d.now.year,
+                         d.now.month,
+                         static_cast<std::uint16_t>(day),
+                         static_cast<std::uint16_t>(hour),
+                         0,
+                         0,
+                         0};
+            last = naive_ms(end) + kHourMs;
+            break;
+        }
+    auto& live = program().live;
+    if (!last) {
+        // A month without any count yet: the silence is counted from the start of live mode.
+        if (!live.last_data_ms) live.last_data_ms = naive_ms(now_reading);
+        return;
+    }
+    if (live.last_data_ms && *last <= *live.last_data_ms) return;
+    live.last_data_ms = last;
+    if (live.silent) {
+        live.silent = false;
+        ui().event("data-back", program().settings.live_source);
+    }
+}
+
+void LiveCycle::note_data_now() {
+    auto& live = program().live;
+    live.last_data_ms = naive_ms(now());
+    if (live.silent) {
+        live.silent = false;
+        ui().event("data-back", program().settings.live_source);
+    }
+}
+
+void LiveCycle::update_status_line() {
+    const DateTime t = now();
+    const data::EmptyHours empty = data::empty_hours(program().matrix, t.day, t.hour);
+    window().live_status = "Live " + program().settings.live_source +
+                           (program().options.clock_ut ? ", clock UT, " : ", clock local, ") +
+                           empty_hours_text(empty) + " today";
+}
+
+void LiveCycle::check_silence() {
+    auto& live = program().live;
+    const int hours = program().options.silence_hours;
+    if (hours <= 0 || live.silent || !live.last_data_ms) return;
+    if (naive_ms(now()) - *live.last_data_ms < hours * kHourMs) return;
+    live.silent = true;
+    const std::string& source = program().settings.live_source;
+    const data::EmptyHours empty = empty_hours_since(program().matrix, program().date.now,
+                                                     *live.last_data_ms, naive_ms(now()));
+    const std::string since = clock_text(*live.last_data_ms);
+    // Counts of 0 come from a program that runs but hears nothing: the receiver or antenna.
+    if (empty.without_meteors > 0 && empty.without_data == 0)
+        inform("No meteors from " + source + " since " + since + ": " +
+               hours_text(empty.without_meteors) +
+               " counted 0 (is the receiver or its antenna deaf?)");
+    else if (empty.without_meteors > 0)
+        inform("No meteors from " + source + " since " + since + ": " + empty_hours_text(empty));
+    else
+        inform("No new data from " + source + " since " + since);
+    ui().event("silence",
+               source + " since " + date_text(*live.last_data_ms) + ", " + empty_hours_text(empty));
+}
+
+void LiveCycle::blink_lamp() {
+    Lamp& lamp = window().chart.led2;
+    if (lamp.fill == kGrey) {
+        lamp.fill = kRed;
+    } else if (lamp.fill == kRed) {
+        lamp.fill = kGrey;
+    }
+}
+
+void LiveCycle::minute_step(int minute) {
+    auto& live = program().live;
+    if (minute == live.last_minute) return;
+    window().internet.ftp_live_bar.position = minute;
+    if (!window().internet.no_internet.checked && live.last_minute % 10 == 4) arm_upload();
+    live.last_minute = minute;
+    check_silence();
+    update_status_line();
+}
+
+void LiveCycle::arm_upload() {
+    window().timers.Timer_transfer.enabled = true;
+    ui().event("upload-armed", "");
+}
+
+void LiveCycle::stop_live_timers() {
+    for (const LiveSourceKind& kind : live_source_kinds())
+        (window().timers.*(kind.timer)).enabled = false;
+}
+
+void LiveCycle::enable_live_source_timer() {
+    if (const LiveSourceKind* kind = live_source_by_settings_name(program().settings.live_source))
+        (window().timers.*(kind->timer)).enabled = true;
+}
+
+void LiveCycle::show_banner(const std::string& banner) {
+    auto& menu = window().menu;
+    menu.Live1.present = false;
+    menu.OpenVESKFile1.present = false;
+    menu.esp.present = true;
+    menu.LiveMode.present = true;
+    menu.LiveMode.text = banner;
+    station_form().show_program_options();  // the clock is fixed while live mode runs
+    update_status_line();
+}
+
+void LiveCycle::set_selectors_to_date() {
+    const auto& d = program().date;
+    window().chart.ComboBox1.text = window().vesk_data.ComboBox3.text = d.month_text;
+    window().chart.ComboBox2.text = window().vesk_data.ComboBox4.text = d.year_text;
+}
+
+void LiveCycle::name_month_files() {
+    const auto& d = program().date;
+    const data::MonthFiles files = data::month_files(
+        program().working_folder(), program().observer.name_for_files, d.month_text, d.year_text);
+    program().monthly_file_name = files.count_file.filename().string();
+    program().png_name = files.chart_png.filename().string();
+    program().jpg_name = files.monthly_jpeg.filename().string();
+}
+
+void LiveCycle::note_saved() {
+    note("Saved vesk/" + program().monthly_file_name + " and img/" + program().png_name);
+    window().processbar.position = 0;
+}
+
+std::filesystem::path LiveCycle::monthly_file_path() {
+    return program().working_folder() / data::kCountFolder / program().monthly_file_name;
+}
+
+std::optional<LiveRecord> LiveCycle::recorded() {
+    return read_live_record(working_path("LIVE.INI"));
+}
+
+void LiveCycle::record(const LiveRecord& r) {
+    auto& kept = program().live.record;
+    LiveRecord full = r;
+    const auto& ended = program().live.ended_upload_month;
+    full.ended_upload =
+        ended ? from_month_key(*ended).year * 100 + from_month_key(*ended).month : 0;
+    // The picture changes every ten minutes and is not worth a write of its own.
+    if (kept && kept->source == full.source && kept->year == full.year &&
+        kept->month == full.month && kept->day == full.day &&
+        kept->ended_upload == full.ended_upload)
+        return;
+    try {
+        write_live_record(working_path("LIVE.INI"), full);
+        kept = full;
+    } catch (const std::exception& e) {
+        report_once(e.what());
+    }
+}
+
+void LiveCycle::record_ended_upload() {
+    if (const auto kept = program().live.record) record(*kept);
+}
+
+void LiveCycle::restore_ended_upload(sources::YearMonth month) {
+    const auto r = recorded();
+    if (!r || r->ended_upload <= 0) return;
+    const sources::YearMonth ended{r->ended_upload / 100, r->ended_upload % 100};
+    if (ended.month < 1 || ended.month > 12 || month_key(ended) >= month_key(month)) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(file_of_month(ended), ec)) return;
+    program().live.ended_upload_month = month_key(ended);
+}
+
+void LiveCycle::report_once(const std::string& problem) {
+    auto& live = program().live;
+    if (live.source_problem == problem) return;
+    live.source_problem = problem;
+    report_error(problem);
+}
+
+data::MonthFiles LiveCycle::files_of_month(sources::YearMonth month) {
+    return data::month_files(program().working_folder(), program().observer.name_for_files, month);
+}
+
+std::filesystem::path LiveCycle::file_of_month(sources::YearMonth month) {
+    return files_of_month(month).count_file;
+}
+
+}  // namespace skyquilt::model

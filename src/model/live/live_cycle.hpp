@@ -1,0 +1,75 @@
+// The pieces every live cycle shares, whatever its source: the lamp, the minute step and the
+// upload's arming, the live timers and the menu banner, the month's file names, the live
+// record, a failure reported once, and the silence warning.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/data/month_files.hpp"
+#include "core/sources/year_month.hpp"
+#include "model/live/live_record.hpp"
+#include "model/live_state.hpp"
+#include "model/subsystem.hpp"
+
+namespace skyquilt::model {
+
+// A month as one number (year * 12 + month - 1), to compare and step months.
+int month_key(sources::YearMonth m);
+sources::YearMonth from_month_key(int key);
+
+class LiveCycle : public Subsystem {
+  public:
+    explicit LiveCycle(Model& model) : Subsystem(model) {}
+
+    // The lamp led2: grey becomes red, red becomes grey, any other colour stays.
+    void blink_lamp();
+    // At a new clock minute: the minute on ftp_live_bar and, when the minute just ended was
+    // 4, 14, ..., 54 and a connection is configured, the upload armed. Remembers the minute.
+    void minute_step(int minute);
+    // Arms Timer_transfer (an upload run) and says so.
+    void arm_upload();
+    void stop_live_timers();
+    // Enables the timer of the live source named in the settings; none for other names.
+    void enable_live_source_timer();
+    // The menus Live1 and OpenVESKFile1 give way to the banner.
+    void show_banner(const std::string& banner);
+    // The four selectors show the current date fields' month and year.
+    void set_selectors_to_date();
+    // The monthly count file, PNG and JPEG names of the current date fields' month.
+    void name_month_files();
+    std::filesystem::path monthly_file_path();
+    // Says that the month's count file and chart PNG are saved (a note, never a box).
+    void note_saved();
+    // The silence warning. The month's counts were read: the end of the last hour with a count
+    // above 0 is when the last data ended (the start of live mode when the month has none).
+    void note_counts();
+    // Data arrived now (HROFFT: a picture processed).
+    void note_data_now();
+    // At a new minute: the warning once N hours passed without data.
+    void check_silence();
+
+    // The live record (LIVE.INI in the working folder) as a start finds it.
+    std::optional<LiveRecord> recorded();
+    // Keeps what live mode brought in last; written only when the source, month or day
+    // changed. A failure is reported once and live mode goes on.
+    void record(const LiveRecord& r);
+
+    // The live record written again when the ended month waiting for the server changed.
+    void record_ended_upload();
+    // At a start: the ended month that a stopped run had not yet sent waits again.
+    void restore_ended_upload(sources::YearMonth month);
+
+    // Reports a failure of a live refresh once; the same failure again stays silent until
+    // a refresh succeeds.
+    void report_once(const std::string& problem);
+    // Brings the window's live status line up to date (at each minute step).
+    void update_status_line();
+
+    // The files of `month` in the working folder, and its monthly count file.
+    data::MonthFiles files_of_month(sources::YearMonth month);
+    std::filesystem::path file_of_month(sources::YearMonth month);
+};
+
+}  // namespace skyquilt::model

@@ -1,0 +1,69 @@
+// The pieces every subsystem shares (messages, the clock, the working folder) and its
+// accessors to the siblings, the one place that sees the whole model.
+#include "model/subsystem.hpp"
+
+#include "core/app/zero_padded.hpp"
+#include "model/model.hpp"
+
+namespace skyquilt::model {
+
+State& Subsystem::state() { return model_.state_; }
+Clock& Subsystem::clock() { return model_.ports_.clock; }
+Ui& Subsystem::ui() { return model_.ports_.ui; }
+Browser& Subsystem::browser() { return model_.ports_.browser; }
+const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
+WebLinks& Subsystem::web_links() { return model_.web_links_; }
+Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
+bool Subsystem::in_handler() const { return model_.handler_depth_ > 0; }
+int& Subsystem::handler_depth() { return model_.handler_depth_; }
+
+Shell& Subsystem::shell() { return model_.shell; }
+StationForm& Subsystem::station_form() { return model_.station; }
+MonthData& Subsystem::month_data() { return model_.month; }
+ChartView& Subsystem::chart_view() { return model_.chart; }
+VeskFile& Subsystem::vesk_file() { return model_.vesk; }
+InternetPage& Subsystem::internet_page() { return model_.internet; }
+Links& Subsystem::links() { return model_.links; }
+LiveSources& Subsystem::live_sources() { return model_.live; }
+LiveCycle& Subsystem::live_cycle() { return model_.cycle; }
+Rollover& Subsystem::rollover() { return model_.rollover; }
+HrofftLive& Subsystem::hrofft_live() { return model_.hrofft; }
+LiveGuard& Subsystem::live_guard() { return model_.guard; }
+const ModelOptions& Subsystem::options() { return model_.options(); }
+
+void Subsystem::request_open_file(
+    const OpenFileRequest& request,
+    std::function<void(const std::optional<std::filesystem::path>&)> answer) {
+    model_.request_open_file(request, std::move(answer));
+}
+
+void Subsystem::inform(const std::string& text, bool modal) {
+    ui().message(Message{text, MessageKind::Information, modal});
+}
+
+void Subsystem::note(const std::string& text) {
+    ui().message(Message{text, MessageKind::Note, false});
+}
+
+void Subsystem::report_error(const std::string& text) {
+    ui().message(Message{text, MessageKind::Error, false});
+}
+
+DateTime Subsystem::now() { return program().options.clock_ut ? clock().now_ut() : clock().now(); }
+
+void Subsystem::read_clock_numbers() { program().date.now = now(); }
+
+void Subsystem::read_clock() {
+    read_clock_numbers();
+    DateFields& d = program().date;
+    d.day_text = app::zero_padded(d.now.day, 2);
+    d.month_text = app::zero_padded(d.now.month, 2);
+    d.year_text = app::zero_padded(d.now.year, 4);
+    d.year2_text = app::zero_padded(d.now.year % 100, 2);
+}
+
+std::filesystem::path Subsystem::working_path(const std::string& name) {
+    return program().working_folder() / name;
+}
+
+}  // namespace skyquilt::model
