@@ -12,7 +12,7 @@
 #include "core/upload/upload_settings.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "live_station.hpp"
-#include "model/polled_uploader.hpp"
+#include "model/upload/polled_uploader.hpp"
 #include "support/ftp_server.hpp"
 
 namespace {

@@ -239,10 +239,6 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     options.start_folder_is_working_folder = true;
     model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir, options);
     running = &model;
-    model.internet.set_upload_event_hook([&ui](const std::string& event) {
-        const auto space = event.find(' ');
-        ui.event(event.substr(0, space), space == std::string::npos ? "" : event.substr(space + 1));
-    });
 
     start_up(model);
     const bool ut = model.state().program.options.clock_ut;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/live_record.hpp"
 #include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
@@ -84,15 +85,18 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app:
     // The folder the command was given, whatever COLOR.INI's [Directory] says (a copied
     // COLOR.INI names the station it was copied from).
     const std::filesystem::path& folder = workdir;
-    const std::string source = cli_source_name(settings.live_source);
-    if (source.empty()) throw nothing_to_resume(workdir, "COLOR.INI names no live source");
-    const app::ProgramOptions options =
-        app::load_program_options(folder / app::kProgramOptionsFile);
-    if (options.live_file.empty())
+    const auto record = app::read_live_record(folder);
+    if (!record && text::trim(settings.live_source).empty())
+        throw nothing_to_resume(workdir, "COLOR.INI names no live source");
+    if (!record || !record->resumable || record->file.empty())
         throw nothing_to_resume(
-            workdir, std::string(app::kProgramOptionsFile) + " keeps no file of a live start");
+            workdir, std::string(app::kLiveRecordFile) + " keeps no file of a live start");
+    const std::string source = cli_source_name(record->source);
+    if (source.empty())
+        throw nothing_to_resume(workdir,
+                                std::string(app::kLiveRecordFile) + " names no live source");
 
-    SavedLiveStart start{source, options.live_file, options.live_file};
+    SavedLiveStart start{source, record->file, record->file};
     if (source == "hrofft") start.answer = newest_picture(start.saved, picture_stamp(now));
     if (source == "vesk") {
         const auto found = sources::find_month_year(start.saved.string());

@@ -7,6 +7,7 @@
 
 #include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
+#include "core/app/live_record.hpp"
 #include "core/app/live_status.hpp"
 #include "core/app/observer.hpp"
 #include "core/text/key_values.hpp"
@@ -129,12 +130,16 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
     } catch (const std::exception& e) {
         lock_problem = e.what();  // a live lock that is not a regular file, say
     }
-    const std::string source = text::trim(station.settings.live_source);
+    std::optional<app::LiveRecord> record;
+    try {
+        record = app::read_live_record(station.folder);
+    } catch (const std::exception&) {
+        record.reset();  // shown as no live mode; the other lines tell what is wrong
+    }
+    const bool resumable = record && record->resumable && !record->file.empty();
     return {
         {"Working folder", station.folder.string()},
-        {"Live source", source.empty() || station.options.live_file.empty()
-                            ? "no live mode"
-                            : source + ", " + station.options.live_file},
+        {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
         {"Live mode",
          lock_problem.empty() ? live_mode_text(holder, status) : "unknown (" + lock_problem + ")"},
         {"Last refresh", event_text(status, key::kRefreshTime, key::kRefreshResult)},

@@ -72,12 +72,6 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
         this);
     model_ = std::make_unique<model::Model>(
         model::Ports{*clock_, *ui_, browser_, processes_, uploader_}, start_folder);
-    // The uploads' ends reach the status line and the log as the command line prints them.
-    model_->internet.set_upload_event_hook([this](const std::string& event) {
-        const auto space = event.find(' ');
-        ui_->event(event.substr(0, space),
-                   space == std::string::npos ? std::string() : event.substr(space + 1));
-    });
 
     build_window();
     build_timers();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/live/live_record.hpp"
+#include "core/app/live_record.hpp"
 
 namespace skyquilt::model {
 
@@ -65,7 +65,7 @@ struct LiveState {
     std::optional<FileStamp> reload_stamp;
     HrofftLiveState hrofft;
     // The live record as this run last wrote it: written again only when it changes.
-    std::optional<LiveRecord> record;
+    std::optional<app::LiveRecord> record;
     // The silence warning: when the last data ended (program clock, milliseconds on the
     // scheduler's naive scale), and whether the warning was given for this silence.
     std::optional<std::int64_t> last_data_ms;

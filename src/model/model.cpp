@@ -40,6 +40,7 @@ void Model::timer_fired(std::string_view name) {
         if (n == name) enabled = t.enabled;
     });
     if (!enabled) return;
+    const LiveGuard::Batch batch(guard);
     if (const LiveSourceKind* kind = live_source_by_timer(name)) {
         kind->tick(*this);
     } else if (name == "timer_go") {

@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                      app::save_settings(work / "COLOR.INI", s);
                  },
                  {"--resume"},
-                 "SKYQUILT.INI keeps no file of a live start"},
+                 "LIVE.INI keeps no file of a live start"},
         NoResume{"resume_with_a_source",
                  [](const auto&) {},
                  {"--resume", "msd", "x.hor"},

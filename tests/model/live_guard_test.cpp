@@ -2,6 +2,7 @@
 // file: two programs (two models) on one folder, as the window and a service would be.
 #include <unistd.h>
 
+#include "core/app/live_record.hpp"
 #include "core/app/live_status.hpp"
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
@@ -99,15 +100,20 @@ TEST_F(LiveGuardTest,
 TEST_F(LiveGuardTest, a_live_start_keeps_its_file_for_a_resume_and_opening_a_file_forgets_it) {
     write_lines(app::kProgramOptionsFile, {"[CLOCK]", "UT", "[SILENCE HOURS]", "5"});
     start_msd(*model);
+    const auto record = app::read_live_record(dir.path());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->file, path("src/14-7-26.hor").string());
+    EXPECT_TRUE(record->resumable);
+    // SKYQUILT.INI keeps the user's options only.
     const auto saved = app::load_program_options(path(app::kProgramOptionsFile));
-    EXPECT_EQ(saved.live_file, path("src/14-7-26.hor").string());
+    EXPECT_EQ(saved.live_file, "");
     // The file's own settings stay as they were.
     EXPECT_TRUE(saved.clock_ut);
     EXPECT_EQ(saved.silence_hours, 5);
 
     model->vesk.OpenVESKFile1Click();
     model->answer_open_file(path("vesk/Dupont_072026vesk.TXT"));
-    EXPECT_EQ(app::load_program_options(path(app::kProgramOptionsFile)).live_file, "");
+    EXPECT_FALSE(app::read_live_record(dir.path())->resumable);
     EXPECT_FALSE(app::live_lock_holder(dir.path()).has_value());
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,8 +43,11 @@ class RecordingUi : public Ui {
     std::vector<std::string> events;  // "name details"
     void message(const Message& m) override { messages.push_back(m); }
     void request_open_file(const OpenFileRequest& r) override { requests.push_back(r); }
+    // Called with each event as it comes ("upload done A B"), for a test that needs its time.
+    std::function<void(const std::string&)> on_event;
     void event(const std::string& name, const std::string& details) override {
         events.push_back(details.empty() ? name : name + " " + details);
+        if (on_event) on_event(events.back());
     }
     std::size_t count_events(const std::string& prefix) const {
         std::size_t n = 0;

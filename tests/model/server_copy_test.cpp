@@ -10,7 +10,7 @@
 #include "core/data/monthly_file.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "hrofft/test_pictures.hpp"
-#include "model/polled_uploader.hpp"
+#include "model/upload/polled_uploader.hpp"
 #include "model_fixture.hpp"
 #include "support/ftp_server.hpp"
 
@@ -46,11 +46,12 @@ class ServerCopyTest : public ModelTest {
         s.transfer_timeout_s = 15;
         upload::save_upload_settings(path("UPLOAD.INI"), s);
         start_complete();
-        model->internet.set_upload_event_hook([this](const std::string& e) {
+        ui.on_event = [this](const std::string& e) {
+            if (e.rfind("upload ", 0) != 0) return;
             char stamp[16];
             std::snprintf(stamp, sizeof stamp, "%02d:%02d", clock.time.hour, clock.time.minute);
             uploads.push_back(std::string(stamp) + " " + e);
-        });
+        };
         model->internet.ftp_dslClick();
         if (period == Period::Daily3h) {
             model->internet.ftp_dailyClick();

@@ -4,7 +4,7 @@
 
 #include "core/data/monthly_file.hpp"
 #include "core/upload/upload_settings.hpp"
-#include "model/polled_uploader.hpp"
+#include "model/upload/polled_uploader.hpp"
 #include "model_fixture.hpp"
 #include "support/ftp_server.hpp"
 
@@ -36,8 +36,10 @@ class UploadTest : public ModelTest {
         s.transfer_timeout_s = 15;
         upload::save_upload_settings(path("UPLOAD.INI"), s);
         start_complete();
-        model->internet.set_upload_event_hook(
-            [this](const std::string& e) { events.push_back(e); });
+        // The upload's results, as the command line prints them.
+        ui.on_event = [this](const std::string& e) {
+            if (e.rfind("upload ", 0) == 0) events.push_back(e);
+        };
         data::MonthMatrix matrix;
         matrix.clear();
         matrix.at(14, 15) = 12;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
@@ -32,10 +33,14 @@ ProgramOptions load_program_options(const std::filesystem::path& file) {
 }
 
 void save_program_options(const std::filesystem::path& file, const ProgramOptions& options) {
-    text::write_file_atomic(
-        file,
-        text::join_crlf({"[CLOCK]", options.clock_ut ? "UT" : "LOCAL", "[SILENCE HOURS]",
-                         std::to_string(options.silence_hours), "[LIVE FILE]", options.live_file}));
+    std::vector<std::string> lines = {"[CLOCK]", options.clock_ut ? "UT" : "LOCAL",
+                                      "[SILENCE HOURS]", std::to_string(options.silence_hours)};
+    // Kept until the live record takes it over (see live_record.hpp).
+    if (!options.live_file.empty()) {
+        lines.push_back("[LIVE FILE]");
+        lines.push_back(options.live_file);
+    }
+    text::write_file_atomic(file, text::join_crlf(lines));
 }
 
 }  // namespace skyquilt::app

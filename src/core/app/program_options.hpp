@@ -10,9 +10,8 @@ namespace skyquilt::app {
 struct ProgramOptions {
     bool clock_ut = false;  // every clock reading in UT instead of the computer's local time
     int silence_hours = 3;  // hours without data before the silence warning; 0: never
-    // The file answered to the last live start's dialog (the followed file, the MAnalyzer
-    // file, an HROFFT picture, a file of the source's folder), so that live mode can resume
-    // without a dialog; empty when no live mode is to resume.
+    // The file of the last live start as the program kept it here before the live record
+    // (LIVE.INI) did: read only to be carried over there; empty once it was.
     std::string live_file;
     bool operator==(const ProgramOptions&) const = default;
 };

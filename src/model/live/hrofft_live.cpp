@@ -267,7 +267,7 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
         result->last_picture.empty() ? working_path("no_file.png") : result->last_picture, {}, {}};
     if (result->last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
-    live_cycle().record({"HROFFT", stamp.year, stamp.month, 0, picture.string()});
+    live_cycle().record("HROFFT", {stamp.year, stamp.month}, 0, picture.string());
     return true;
 }
 
@@ -298,7 +298,7 @@ void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
     const auto r = live_cycle().recorded();
     if (!r || r->source != "HROFFT" || r->picture.empty()) return;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(chosen.string());
-    if (!is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
+    if (!app::is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
     analyse_picture_month(r->picture);
 }
 

@@ -208,30 +208,82 @@ std::filesystem::path LiveCycle::monthly_file_path() {
 }
 
 std::optional<LiveRecord> LiveCycle::recorded() {
-    return read_live_record(working_path("LIVE.INI"));
+    try {
+        auto r = app::read_live_record(program().working_folder());
+        if (r && r->has_month()) return r;
+    } catch (const std::exception&) {
+        // an unreadable record is as none: nothing to finish
+    }
+    return std::nullopt;
 }
 
-void LiveCycle::record(const LiveRecord& r) {
-    auto& kept = program().live.record;
-    LiveRecord full = r;
-    const auto& ended = program().live.ended_upload_month;
-    full.ended_upload =
-        ended ? from_month_key(*ended).year * 100 + from_month_key(*ended).month : 0;
-    // The picture changes every ten minutes and is not worth a write of its own.
-    if (kept && kept->source == full.source && kept->year == full.year &&
-        kept->month == full.month && kept->day == full.day &&
-        kept->ended_upload == full.ended_upload)
-        return;
+LiveRecord LiveCycle::kept_record() {
+    if (const auto& kept = program().live.record) return *kept;
     try {
-        write_live_record(working_path("LIVE.INI"), full);
-        kept = full;
+        if (auto r = app::read_live_record(program().working_folder())) return *r;
+    } catch (const std::exception&) {
+        // written anew below
+    }
+    return {};
+}
+
+void LiveCycle::record(const std::string& source, sources::YearMonth month, int day,
+                       const std::string& picture) {
+    LiveRecord full = kept_record();
+    const bool same_month = full.source == source && full.year == month.year &&
+                            full.month == month.month && full.day == day;
+    full.source = source;
+    full.year = month.year;
+    full.month = month.month;
+    full.day = day;
+    const bool ended_changed = ended_upload_changed(full);
+    // The picture changes every ten minutes and is not worth a write of its own.
+    if (program().live.record && same_month && !ended_changed) return;
+    full.picture = picture;
+    write_record(full);
+}
+
+bool LiveCycle::ended_upload_changed(LiveRecord& r) {
+    const auto& ended = program().live.ended_upload_month;
+    const int now = ended ? from_month_key(*ended).year * 100 + from_month_key(*ended).month : 0;
+    if (now == r.ended_upload) return false;
+    r.ended_upload = now;
+    return true;
+}
+
+void LiveCycle::record_start(const std::filesystem::path& chosen) {
+    LiveRecord r = kept_record();
+    r.source = program().settings.live_source;
+    r.file = chosen.string();
+    r.resumable = true;
+    ended_upload_changed(r);
+    // The caller says why live mode will not resume by itself.
+    app::write_live_record(program().working_folder(), r);
+    program().live.record = r;
+}
+
+void LiveCycle::record_stop() {
+    LiveRecord r = kept_record();
+    // Nothing to forget in a folder that never ran live mode.
+    if (!r.resumable) return;
+    r.resumable = false;
+    app::write_live_record(program().working_folder(), r);
+    program().live.record = r;
+}
+
+void LiveCycle::write_record(const LiveRecord& r) {
+    try {
+        app::write_live_record(program().working_folder(), r);
+        program().live.record = r;
     } catch (const std::exception& e) {
         report_once(e.what());
     }
 }
 
 void LiveCycle::record_ended_upload() {
-    if (const auto kept = program().live.record) record(*kept);
+    if (!program().live.record) return;
+    LiveRecord r = *program().live.record;
+    if (ended_upload_changed(r)) write_record(r);
 }
 
 void LiveCycle::restore_ended_upload(sources::YearMonth month) {

@@ -7,13 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "core/app/live_record.hpp"
 #include "core/data/month_files.hpp"
 #include "core/sources/year_month.hpp"
-#include "model/live/live_record.hpp"
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
+
+using app::LiveRecord;
 
 // A month as one number (year * 12 + month - 1), to compare and step months.
 int month_key(sources::YearMonth m);
@@ -50,11 +52,17 @@ class LiveCycle : public Subsystem {
     // At a new minute: the warning once N hours passed without data.
     void check_silence();
 
-    // The live record (LIVE.INI in the working folder) as a start finds it.
+    // The live record (LIVE.INI in the working folder) as a start finds it, when it names a
+    // month brought in.
     std::optional<LiveRecord> recorded();
     // Keeps what live mode brought in last; written only when the source, month or day
     // changed. A failure is reported once and live mode goes on.
-    void record(const LiveRecord& r);
+    void record(const std::string& source, sources::YearMonth month, int day,
+                const std::string& picture = {});
+    // A live start, to resume after a restart; and live mode stopped or another file opened:
+    // nothing to resume. Throw std::runtime_error naming the file when it cannot be written.
+    void record_start(const std::filesystem::path& chosen);
+    void record_stop();
 
     // The live record written again when the ended month waiting for the server changed.
     void record_ended_upload();

@@ -10,6 +10,7 @@
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/text/file_lock.hpp"
+#include "model/live/live_cycle.hpp"
 
 namespace skyquilt::model {
 
@@ -43,6 +44,7 @@ bool LiveGuard::take() {
 void LiveGuard::release() {
     if (!lock_) return;
     if (!status_.empty()) set(key::kStopped, stamp());
+    flush();  // while the lock is held: the next holder's status is its own
     lock_.reset();
     window().menu.StopLive1.present = false;
 }
@@ -59,7 +61,7 @@ void LiveGuard::started(const std::filesystem::path& chosen) {
         if (!text::value_of(status_, event.first)) status_.push_back(std::move(event));
     write_status();
     try {
-        save_live_file(chosen.string());
+        live_cycle().record_start(chosen);
     } catch (const std::exception& e) {
         report_error(std::string(e.what()) + " (live mode runs, but will not resume by itself)");
     }
@@ -68,8 +70,7 @@ void LiveGuard::started(const std::filesystem::path& chosen) {
 void LiveGuard::forget_start() {
     release();
     // Nothing to forget in a folder that never ran live mode.
-    if (app::load_program_options(working_path(app::kProgramOptionsFile)).live_file.empty()) return;
-    save_live_file("");
+    live_cycle().record_stop();
 }
 
 void LiveGuard::refreshed(bool ok, const std::string& detail) {
@@ -96,11 +97,19 @@ void LiveGuard::set(const std::string& name, const std::string& value) {
         found = true;
     }
     if (!found) status_.emplace_back(name, value);
+    status_changed_ = true;
+    if (batch_depth_ == 0) flush();
+}
+
+void LiveGuard::flush() {
+    if (!status_changed_) return;
+    status_changed_ = false;
     write_status();
 }
 
 // A status that cannot be written costs only the status: live mode goes on; said once.
 void LiveGuard::write_status() {
+    status_changed_ = false;
     try {
         app::write_live_status(working_path(app::kLiveStatusFile), status_);
         status_problem_reported_ = false;
@@ -117,18 +126,6 @@ std::string LiveGuard::stamp() {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
-}
-
-// Read, changed and written back under the folder's update lock: the window and a command-
-// line run may save SKYQUILT.INI at the same time. The clock chosen for this run only is not
-// saved: the file's own setting is kept.
-void LiveGuard::save_live_file(const std::string& file) {
-    const text::FolderLock lock(program().working_folder());
-    const auto path = working_path(app::kProgramOptionsFile);
-    app::ProgramOptions options = app::load_program_options(path);
-    options.live_file = file;
-    app::save_program_options(path, options);
-    program().options.live_file = file;
 }
 
 }  // namespace skyquilt::model

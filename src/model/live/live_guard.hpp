@@ -42,15 +42,32 @@ class LiveGuard : public Subsystem {
     void picture(const std::string& name);
     void uploaded(bool done, const std::string& detail);
 
+    // The status file written once at the end of a batch (a timer's tick), however many
+    // events the tick had.
+    class Batch {
+      public:
+        explicit Batch(LiveGuard& guard) : guard_(guard) { ++guard_.batch_depth_; }
+        ~Batch() {
+            if (--guard_.batch_depth_ == 0) guard_.flush();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        LiveGuard& guard_;
+    };
+
   private:
     void set(const std::string& key, const std::string& value);
     void write_status();
+    void flush();
     std::string stamp();
-    void save_live_file(const std::string& file);
 
     std::unique_ptr<app::LiveLock> lock_;
     text::KeyValues status_;
     bool status_problem_reported_ = false;
+    int batch_depth_ = 0;
+    bool status_changed_ = false;  // in a batch, since the status file was written
 };
 
 }  // namespace skyquilt::model

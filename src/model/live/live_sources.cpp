@@ -308,8 +308,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
 }
 
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {
-    live_cycle().record(
-        {info_name(source), month.year, month.month, source == TextSource::MeteorV8 ? day : 0, ""});
+    live_cycle().record(info_name(source), month, source == TextSource::MeteorV8 ? day : 0);
 }
 
 data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMonth month, int day,

@@ -56,8 +56,6 @@ class InternetPage : public Subsystem {
     // An ended month's count file changed after the month's last upload: its chart is drawn
     // again now, and both files go up at the next upload slot (ended_month_upload.cpp).
     void ended_month_changed(sources::YearMonth month);
-    // Receives "upload done A B", "upload aborted REASON" and "upload skipped".
-    void set_upload_event_hook(UploadEventFn hook) { upload_event_ = std::move(hook); }
 
     // The Server group (upload_server_fields.cpp): each change is kept in UPLOAD.INI.
     void upload_serverChange(const std::string& text);
@@ -83,7 +81,6 @@ class InternetPage : public Subsystem {
     void upload_ended(const upload::UploadResult& result);
     void connection_tested(const upload::UploadResult& result);
     void set_transfer_controls_enabled(bool enabled);
-    void emit_event(const std::string& event);
     void change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
                                const std::string& text);
     void show_server_settings();
@@ -100,7 +97,6 @@ class InternetPage : public Subsystem {
     bool upload_running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
     std::optional<int> running_ended_month_;  // the upload running is that ended month's
-    UploadEventFn upload_event_;
 };
 
 }  // namespace skyquilt::model

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/app/live_record.hpp"
 #include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
@@ -238,6 +239,15 @@ bool Shell::read_settings_files() {
     }
     apply_settings(loaded);
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
+    if (!program().options.live_file.empty()) {
+        // A folder from before the live record: its start moves there, once.
+        try {
+            app::carry_over_live_start(program().working_folder());
+            program().options.live_file.clear();
+        } catch (const std::exception& e) {
+            report_error(e.what());
+        }
+    }
     if (options().clock_ut) program().options.clock_ut = *options().clock_ut;
     station_form().show_program_options();
     links().load_settings();

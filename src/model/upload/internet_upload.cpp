@@ -40,7 +40,7 @@ void InternetPage::ftp_startClick() {
         if (upload_running_) {
             ++program().transfers_skipped;
             inform("Upload skipped: the previous upload is still running");
-            emit_event("upload skipped");
+            ui().event("upload", "skipped");
             return;
         }
         chart_view().jpg_autoClick();
@@ -79,7 +79,7 @@ void InternetPage::ftp_startClick() {
         if (!std::filesystem::exists(count_file, ec)) {
             // Nothing is made up for the server: the slot passes, and the next one tries again.
             ++program().transfers_skipped;
-            emit_event("upload skipped " + count_file.filename().string() + " is not there yet");
+            ui().event("upload", "skipped " + count_file.filename().string() + " is not there yet");
             if (p.live.ended_upload_month) start_ended_month_upload();
             return;
         }
@@ -96,7 +96,7 @@ void InternetPage::ftp_startClick() {
         if (options().uploads_to_this_machine_only &&
             !upload::is_loopback_server(job.settings.server)) {
             ++program().transfers_skipped;
-            emit_event("upload skipped simulated run");
+            ui().event("upload", "skipped simulated run");
             return;
         }
         set_transfer_controls_enabled(false);
@@ -174,7 +174,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
             listed += " " + name;
         }
         page.ftp_file.text = "Files uploaded on vesk server : " + names;
-        emit_event("upload done" + listed);
+        ui().event("upload", "done" + listed);
         live_guard().uploaded(true, names);
         // The first upload since start-up or the last live start.
         if (p.transfers_done <= 1) station_form().observerpExit();
@@ -182,7 +182,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
         ++p.transfers_aborted;
         page.ftp_file.text = "Upload aborted : " + result.reason;
         report_error("Upload aborted: " + result.reason);
-        emit_event("upload aborted " + result.reason);
+        ui().event("upload", "aborted " + result.reason);
         live_guard().uploaded(false, result.reason);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
@@ -212,8 +212,5 @@ void InternetPage::set_transfer_controls_enabled(bool enabled) {
     p.ftp_stop.enabled = !enabled;
 }
 
-void InternetPage::emit_event(const std::string& event) {
-    if (upload_event_) upload_event_(event);
-}
 
 }  // namespace skyquilt::model

@@ -20,8 +20,7 @@ class Uploader {
     virtual void cancel() = 0;
 };
 
-// What the program tells the outside world about uploads, one line each:
-// "upload done FILE FILE", "upload aborted REASON", "upload skipped".
-using UploadEventFn = std::function<void(const std::string& event)>;
+// What the program tells the outside world about uploads is an event named "upload" with the
+// details "done FILE FILE", "aborted REASON" or "skipped [WHY]".
 
 }  // namespace skyquilt::model
