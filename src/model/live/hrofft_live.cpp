@@ -98,9 +98,9 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
     if (!live_guard().take()) return;
     if (chosen) handle([&] { begin_live(*chosen); });
     handle([&] {
-        chart_view().save_jpg_ftpClick();
+        chart_view().save_upload_image();
         // One upload at every start, whatever the period: the server gets the month at once.
-        internet_page().ftp_startClick();
+        internet_page().upload_now();
         window().processbar.position = 0;
         shell().show_page(Page::skyquilt);
         window().timers.Timer_live_hrofft.enabled = true;
@@ -110,7 +110,6 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
 
 void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     auto& live = live_cycle();
-    auto& settings = program().settings;
     auto& state = program().live.hrofft;
     window().processing_panel.visible = true;
     window().chart.Label11.visible = false;
@@ -118,16 +117,7 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().chart.ComboBox2.enabled = false;
     live.show_banner(std::string(live_source_by_cli_name("hrofft")->banner));
     window().processbar.position += 25;
-    internet_page().reset_transfer_counters();
-    live.stop_live_timers();
-    settings.live_source = "HROFFT";
-    program().observer.method = "HROFFT";
-    window().observer.Edit1.text = "HROFFT";
-    settings.source_folder = chosen.parent_path().string();
-    month_data().Button6Click();
-    window().internet.ftp_no_live.visible = false;
-    settings.source_chosen = true;
-    shell().save_settings();
+    live.begin(*live_source_by_cli_name("hrofft"), chosen);
     live.set_selectors_to_date();
     state.name_prefix = hrofft::name_prefix(chosen.string());
     window().hrofft.Image2 = Picture{};
@@ -139,7 +129,7 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
     show_today();
-    month_data().procopenveskfile(live.monthly_file_path());
+    month_data().load_month(live.monthly_file_path());
     window().chart.veskname.text = program().monthly_file_name;
     program().month_in_process = program().date.now.month;
     program().live.silent = false;
@@ -308,9 +298,9 @@ void HrofftLive::process_picture(const std::filesystem::path& picture) {
     window().hrofft.Image1 = Picture{picture, {}, {}};
     show_today();
     if (program().date.now.month == program().month_in_process) {
-        month_data().procopenveskfile(live_cycle().monthly_file_path());
+        month_data().load_month(live_cycle().monthly_file_path());
     } else {
-        rollover().changment_moisClick();
+        rollover().roll_over_month();
         program().month_in_process = program().date.now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;

@@ -13,6 +13,8 @@
 #include "model/live/live_guard.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/pages/internet_page.hpp"
+#include "model/pages/month_data.hpp"
+#include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
 #include "model/scheduler.hpp"
 
@@ -196,6 +198,20 @@ void LiveCycle::name_month_files() {
     program().monthly_file_name = files.count_file.filename().string();
     program().png_name = files.chart_png.filename().string();
     program().jpg_name = files.monthly_jpeg.filename().string();
+}
+
+void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& chosen) {
+    internet_page().reset_transfer_counters();
+    stop_live_timers();
+    auto& settings = program().settings;
+    settings.live_source = kind.settings_name;
+    program().observer.method = kind.settings_name;
+    window().observer.Edit1.text = kind.settings_name;
+    settings.source_folder = chosen.parent_path().string();
+    month_data().clear_month();
+    window().internet.ftp_no_live.visible = false;
+    settings.source_chosen = true;
+    shell().save_settings();
 }
 
 void LiveCycle::note_saved() {

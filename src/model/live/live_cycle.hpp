@@ -15,6 +15,8 @@
 
 namespace skyquilt::model {
 
+struct LiveSourceKind;
+
 using app::LiveRecord;
 
 // A month as one number (year * 12 + month - 1), to compare and step months.
@@ -33,6 +35,10 @@ class LiveCycle : public Subsystem {
     // Arms Timer_transfer (an upload run) and says so.
     void arm_upload();
     void stop_live_timers();
+    // The start every live source shares: the transfer counters back to 0, the live timers
+    // stopped, the source, its folder and the method in the settings, an empty month, the
+    // settings saved.
+    void begin(const LiveSourceKind& kind, const std::filesystem::path& chosen);
     // Enables the timer of the live source named in the settings; none for other names.
     void enable_live_source_timer();
     // The menus Live1 and OpenVESKFile1 give way to the banner.
@@ -78,6 +84,13 @@ class LiveCycle : public Subsystem {
     // The files of `month` in the working folder, and its monthly count file.
     data::MonthFiles files_of_month(sources::YearMonth month);
     std::filesystem::path file_of_month(sources::YearMonth month);
+
+  private:
+    // The record as this run last wrote it, else as the folder keeps it.
+    LiveRecord kept_record();
+    // Brings the record's ended upload to the one waiting; whether it changed.
+    bool ended_upload_changed(LiveRecord& r);
+    void write_record(const LiveRecord& r);
 };
 
 }  // namespace skyquilt::model

@@ -11,6 +11,8 @@
 #include "core/app/program_options.hpp"
 #include "core/text/file_lock.hpp"
 #include "model/live/live_cycle.hpp"
+#include "model/pages/shell.hpp"
+#include "model/pages/station_form.hpp"
 
 namespace skyquilt::model {
 
@@ -126,6 +128,33 @@ std::string LiveGuard::stamp() {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
+}
+
+void LiveGuard::StopLive1Click() {
+    handle([&] {
+        if (!held()) return;
+        live_cycle().stop_live_timers();
+        window().timers.Timer_transfer.enabled = false;
+        auto& menu = window().menu;
+        menu.Live1.present = true;
+        menu.OpenVESKFile1.present = true;
+        menu.esp.present = false;
+        menu.LiveMode.present = false;
+        window().chart.led2 = Lamp{};
+        // Saved as the command-line run saves them when it stops.
+        shell().save_settings();
+        shell().save_observer();
+        release();
+        station_form().show_program_options();  // the clock may change again
+        const DateTime t = now();
+        char at[16];
+        std::snprintf(at, sizeof at, "%02d:%02d", t.hour % 100, t.minute % 100);
+        window().live_status = "Live " + program().settings.live_source + " stopped at " + at;
+        ui().event("stop", program().settings.live_source);
+        note("Live mode " + program().settings.live_source +
+             " stopped; the Live menu starts it "
+             "again");
+    });
 }
 
 }  // namespace skyquilt::model

@@ -123,18 +123,8 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
                                 data::kCountFolder);  // as for the hourly refresh
     const LiveSourceKind& kind = kind_of(source);
     auto& live = program().live;
-    auto& settings = program().settings;
-    internet_page().reset_transfer_counters();
-    live_cycle().stop_live_timers();
     if (source == TextSource::MAnalyzer) live.manalyzer_path = chosen;
-    settings.live_source = kind.settings_name;
-    program().observer.method = kind.settings_name;
-    window().observer.Edit1.text = kind.settings_name;
-    settings.source_folder = chosen.parent_path().string();
-    month_data().Button6Click();
-    window().internet.ftp_no_live.visible = false;
-    settings.source_chosen = true;
-    shell().save_settings();
+    live_cycle().begin(kind, chosen);
 
     const DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
@@ -167,7 +157,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     live_cycle().note_saved();
     // A start reads the month back as any later visit would: its "load" tells the month in
     // process.
-    month_data().procopenveskfile(live_cycle().monthly_file_path());
+    month_data().load_month(live_cycle().monthly_file_path());
     live.last_data_ms.reset();
     live.silent = false;
     live_cycle().note_counts();
@@ -223,7 +213,7 @@ void LiveSources::ten_minute_reload(int minute) {
     if (this_minute == live.reload_minute && stamp == live.reload_stamp) return;
     live.reload_minute = this_minute;
     live.reload_stamp = stamp;
-    month_data().procopenveskfile(file);
+    month_data().load_month(file);
     live_cycle().note_counts();
 }
 
@@ -299,7 +289,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
         // The month just written is the one in memory: shown without reading it back.
         month_data().show_month();
     } else {
-        rollover().changment_moisClick();
+        rollover().roll_over_month();
         program().month_in_process = now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;

@@ -13,7 +13,7 @@
 
 namespace skyquilt::model {
 
-void Rollover::changment_moisClick() {
+void Rollover::roll_over_month() {
     handle([&] {
         last_picture_of_month();
         start_new_month();
@@ -44,7 +44,7 @@ void Rollover::start_new_month() {
         LiveCycle& live;
         ~Restart() { live.enable_live_source_timer(); }
     } restart{live_cycle()};
-    month_data().Button6Click();
+    month_data().clear_month();
     if (program().settings.live_source == "HROFFT") hrofft_live().write_month_files();
     window().internet.ftp_no_live.visible = false;
     program().settings.source_chosen = true;
@@ -61,7 +61,7 @@ void Rollover::start_new_month() {
         // there, and nothing stands in for it meanwhile.
         const auto& followed = program().live.followed_path;
         if (std::filesystem::exists(followed, ec)) {
-            month_data().procopenveskfile(followed);
+            month_data().load_month(followed);
         } else {
             live_cycle().report_once(VeskFile::not_there_yet(followed));
         }
@@ -76,7 +76,7 @@ void Rollover::start_new_month() {
         empty.clear();
         month_data().write_month({d.now.year, d.now.month}, empty);
     }
-    month_data().procopenveskfile(file);
+    month_data().load_month(file);
     window().chart.veskname.text = program().monthly_file_name;
     program().month_in_process = d.now.month;
 }

@@ -10,8 +10,10 @@ class Rollover : public Subsystem {
   public:
     explicit Rollover(Model& model) : Subsystem(model) {}
 
-    // The hidden button's handler: both phases.
-    void changment_moisClick();
+    // Both phases.
+    void roll_over_month();
+    // The hidden button's handler.
+    void changment_moisClick() { roll_over_month(); }
 
   private:
     void last_picture_of_month();

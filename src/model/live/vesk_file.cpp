@@ -34,7 +34,7 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
             settings.live_source = "VESK FILE";
             settings.source_folder = file.parent_path().string();
             shell().save_settings();
-            month_data().Button6Click();
+            month_data().clear_month();
             window().internet.ftp_no_live.visible = false;
             settings.source_chosen = true;
             shell().save_settings();
@@ -45,7 +45,7 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
                 program().current_month = true;
                 live_cycle().name_month_files();
             }
-            month_data().procopenveskfile(file);
+            month_data().load_month(file);
         }
         window().processbar.position = 0;
         shell().show_page(Page::skyquilt);
@@ -89,16 +89,8 @@ void VeskFile::follow_chosen(const std::optional<std::filesystem::path>& chosen)
 
 void VeskFile::begin_following(const std::filesystem::path& file) {
     auto& live = live_cycle();
-    auto& settings = program().settings;
-    internet_page().reset_transfer_counters();
-    live.stop_live_timers();
-    settings.live_source = "VESK FILE";
-    settings.source_folder = file.parent_path().string();
+    live.begin(*live_source_by_cli_name("vesk"), file);
     program().live.followed_path = file;
-    month_data().Button6Click();
-    window().internet.ftp_no_live.visible = false;
-    settings.source_chosen = true;
-    shell().save_settings();
     window().chart.veskname.text = text::trim(file.filename().string());
     set_selectors_from_path(file.string());
     window().chart.Label11.visible = false;
@@ -111,9 +103,7 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
         program().current_month = true;
         live.name_month_files();
     }
-    program().observer.method = "VESK FILE";
-    window().observer.Edit1.text = "VESK FILE";
-    month_data().procopenveskfile(file);
+    month_data().load_month(file);
     program().live.last_data_ms.reset();
     program().live.silent = false;
     live.note_counts();
@@ -138,7 +128,7 @@ void VeskFile::timer_update_vesk_liveTimer() {
         if (now.minute != state.last_minute) {
             std::error_code ec;
             if (std::filesystem::exists(state.followed_path, ec)) {
-                month_data().procopenveskfile(state.followed_path);
+                month_data().load_month(state.followed_path);
                 live.note_counts();
             }
         }
@@ -161,13 +151,13 @@ void VeskFile::timer_update_vesk_liveTimer() {
         try {
             if (program().date.now.month == program().month_in_process) {
                 if (stamp_of(state.followed_path)) {
-                    month_data().procopenveskfile(state.followed_path);
+                    month_data().load_month(state.followed_path);
                 } else {
                     live.report_once(not_there_yet(state.followed_path));
                     return;
                 }
             } else {
-                rollover().changment_moisClick();
+                rollover().roll_over_month();
                 program().month_in_process = program().date.now.month;
             }
         } catch (const std::exception& e) {

@@ -84,11 +84,11 @@ void ChartView::ScrollBar1Change(int position) {
         auto& bar = window().chart.ScrollBar1;
         bar.position = std::clamp(position, bar.min, bar.max);
         program().scale_max = bar.position;
-        tracer();
+        draw_chart();
     });
 }
 
-void ChartView::tracer() {
+void ChartView::draw_chart() {
     handle([&] {
         if (!pictures_) return;
         const auto& p = program();
@@ -109,7 +109,7 @@ void ChartView::tracer() {
         chart::tracer(inputs, *font_, *pictures_);
         if (pictures_->upload_drawn) window().internet.ftp_file.text = pictures_->upload_label;
         ++revision_;
-        jpg_autoClick();
+        write_month_jpegs();
         // Live mode writes the month's file, and its PNG, before the reload redraws the chart:
         // the PNG would show the chart of the refresh before (at a start, an empty one). It is
         // written again from the chart just drawn.
@@ -136,7 +136,7 @@ void ChartView::export_step(const char* what, Body&& body) {
     }
 }
 
-void ChartView::jpg_autoClick() {
+void ChartView::write_month_jpegs() {
     export_step("jpeg", [&] {
         const auto& d = program().date;
         const DateTime time = now();
@@ -151,7 +151,7 @@ void ChartView::jpg_autoClick() {
     });
 }
 
-void ChartView::save_jpg_ftpClick() {
+void ChartView::save_upload_image() {
     export_step("jpeg", [&] {
         if (window().internet.ftp_no_live.visible) {
             inform("Please select Live processing or VESK file to transfer !");

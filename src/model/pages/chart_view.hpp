@@ -26,10 +26,15 @@ class ChartView : public Subsystem {
     void skyquiltShow();
     // The user moved the scale bar (position 0 at the top).
     void ScrollBar1Change(int position);
-    // Redraws both pictures from the state, then the automatic JPEG export.
-    void tracer();
-    void jpg_autoClick();
-    void save_jpg_ftpClick();
+    // Redraws both pictures from the state, then the month's JPEGs.
+    void draw_chart();
+    void tracer() { draw_chart(); }
+    // The month's JPEG (and the day's, when chosen) of the upload image.
+    void write_month_jpegs();
+    void jpg_autoClick() { write_month_jpegs(); }
+    // The upload image as the JPEG the server gets.
+    void save_upload_image();
+    void save_jpg_ftpClick() { save_upload_image(); }
     // The PNG of the on-screen chart, named from the month and year box texts.
     void save_chart_png(const std::string& month_box, const std::string& year_box);
 

@@ -3,6 +3,7 @@
 
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
+#include "core/upload/settings_exposure.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
 
@@ -91,7 +92,7 @@ void InternetPage::jpgeverydayClick(bool checked) {
     });
 }
 
-void InternetPage::save_jpg_ftpClick() { chart_view().save_jpg_ftpClick(); }
+void InternetPage::save_jpg_ftpClick() { chart_view().save_upload_image(); }
 
 void InternetPage::reset_transfer_counters() {
     program().transfers_done = 0;
@@ -126,6 +127,124 @@ void InternetPage::choose_period(CheckBox InternetPageState::*button) {
 
 void InternetPage::save_settings_if_shown() {
     if (window().page == Page::internet_sheet) shell().save_settings();
+}
+
+namespace {
+
+// A number field: digits only, in range; anything else keeps the value in force.
+void set_number(int& value, const std::string& text, int min, int max) {
+    const std::string t = text::trim(text);
+    if (t.empty() || t.find_first_not_of("0123456789") != std::string::npos || t.size() > 9) return;
+    const int n = text::lenient_int(t);
+    if (n >= min && n <= max) value = n;
+}
+
+}  // namespace
+
+void InternetPage::load_server_settings() {
+    const auto file = working_path(upload::kUploadSettingsFileName);
+    // Said once, not at every upload, and again only when the rights change.
+    const std::string exposure = upload::exposed_settings_warning(file).value_or("");
+    if (!exposure.empty() && exposure != exposure_reported_) note(exposure);
+    exposure_reported_ = exposure;
+    try {
+        server_ = upload::load_upload_settings(file);
+        server_file_problem_.clear();
+    } catch (const std::exception& e) {
+        server_file_problem_ = e.what();
+        throw;
+    }
+    show_server_settings();
+}
+
+void InternetPage::show_server_settings() {
+    auto& p = window().internet;
+    p.upload_server.text = server_.server;
+    p.upload_port.text = std::to_string(server_.port);
+    p.upload_user.text = server_.user;
+    p.upload_password.text = server_.password;
+    p.upload_passive.checked = server_.passive;
+    p.upload_folder.text = server_.remote_folder;
+    p.upload_tls.checked = server_.tls;
+    p.upload_connect_timeout.text = std::to_string(server_.connect_timeout_s);
+    p.upload_transfer_timeout.text = std::to_string(server_.transfer_timeout_s);
+}
+
+void InternetPage::change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
+                                         const std::string& text) {
+    handle([&] {
+        if (!server_file_problem_.empty()) {
+            report_error("UPLOAD.INI not saved, so as not to replace it: " + server_file_problem_);
+            return;
+        }
+        const upload::UploadSettings before = server_;
+        apply(server_, text);
+        // A test's verdict was about the settings before: it no longer holds.
+        auto& verdict = window().internet.ftp_file.text;
+        if (server_ != before && verdict.rfind("Connection test ", 0) == 0) verdict.clear();
+        show_server_settings();
+        upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);
+    });
+}
+
+void InternetPage::upload_serverChange(const std::string& text) {
+    change_server_setting([](auto& s, const auto& t) { s.server = text::trim(t); }, text);
+}
+void InternetPage::upload_portChange(const std::string& text) {
+    change_server_setting([](auto& s, const auto& t) { set_number(s.port, t, 1, 65535); }, text);
+}
+void InternetPage::upload_userChange(const std::string& text) {
+    change_server_setting([](auto& s, const auto& t) { s.user = text::trim(t); }, text);
+}
+void InternetPage::upload_passwordChange(const std::string& text) {
+    change_server_setting([](auto& s, const auto& t) { s.password = t; }, text);
+}
+void InternetPage::upload_folderChange(const std::string& text) {
+    change_server_setting([](auto& s, const auto& t) { s.remote_folder = text::trim(t); }, text);
+}
+void InternetPage::upload_connect_timeoutChange(const std::string& text) {
+    change_server_setting(
+        [](auto& s, const auto& t) { set_number(s.connect_timeout_s, t, 1, 3600); }, text);
+}
+void InternetPage::upload_transfer_timeoutChange(const std::string& text) {
+    change_server_setting(
+        [](auto& s, const auto& t) { set_number(s.transfer_timeout_s, t, 1, 86400); }, text);
+}
+void InternetPage::upload_passiveClick(bool checked) {
+    change_server_setting([](auto& s, const auto& t) { s.passive = t == "YES"; },
+                          checked ? "YES" : "NO");
+}
+void InternetPage::upload_tlsClick(bool checked) {
+    change_server_setting([](auto& s, const auto& t) { s.tls = t == "YES"; },
+                          checked ? "YES" : "NO");
+}
+
+void InternetPage::upload_testClick() {
+    handle([&] {
+        if (upload_running_) {
+            inform("An upload is running: test the connection when it has ended");
+            return;
+        }
+        upload::UploadJob job;
+        job.kind = upload::JobKind::Test;
+        job.settings = server_;
+        window().internet.upload_test.enabled = false;
+        window().internet.ftp_file.text = "Testing the connection to " + server_.server + " ...";
+        start_job(std::move(job));
+    });
+}
+
+void InternetPage::connection_tested(const upload::UploadResult& result) {
+    auto& page = window().internet;
+    page.upload_test.enabled = true;
+    if (result.done) {
+        page.ftp_file.text = "Connection test passed: logged in to " + server_.server + " as " +
+                             server_.user + ", " + result.detail;
+        inform(page.ftp_file.text);
+    } else {
+        page.ftp_file.text = "Connection test failed : " + result.reason;
+        report_error("Connection test failed: " + result.reason);
+    }
 }
 
 }  // namespace skyquilt::model

@@ -44,7 +44,8 @@ class InternetPage : public Subsystem {
 
     // Uploads (internet_upload.cpp). Start: one upload of the month's count file and JPEG,
     // on the Uploader's thread; the live timers run on meanwhile and none is started.
-    void ftp_startClick();
+    void upload_now();
+    void ftp_startClick() { upload_now(); }
     // Stop: cancels a running upload and gives the controls back.
     void ftp_stopClick();
     // The armed one-shot upload timer: uploads when the chosen period is due, then stops.

@@ -95,7 +95,7 @@ void MonthData::Button4Click() {
     handle([&] { clear(); });
 }
 
-void MonthData::Button6Click() {
+void MonthData::clear_month() {
     handle([&] { clear(); });
 }
 
@@ -113,7 +113,7 @@ void MonthData::clear() {
     for (int day = 1; day <= data::kDays; ++day)
         for (int hour = 0; hour < data::kHours; ++hour) grid.cell(day, hour + 1).clear();
     program().matrix.clear();
-    chart_view().tracer();
+    chart_view().draw_chart();
 }
 
 void MonthData::vesk_factoryClick() {
@@ -160,7 +160,7 @@ bool MonthData::write_count_file(const std::filesystem::path& file, const data::
     return changed;
 }
 
-void MonthData::procopenveskfile(const std::filesystem::path& file) {
+void MonthData::load_month(const std::filesystem::path& file) {
     handle([&] {
         data::read_monthly_file(file, program().matrix);
         ui().event("load", file.string());
@@ -172,7 +172,7 @@ void MonthData::show_month() {
     write_grid_headings();
     fill_grid_from_matrix();
     cherchmax();
-    chart_view().tracer();
+    chart_view().draw_chart();
 }
 
 void MonthData::cherchmax() {

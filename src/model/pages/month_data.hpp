@@ -26,7 +26,9 @@ class MonthData : public Subsystem {
 
     // Clear: Button4 and Button5 run Button4Click, Button6 runs Button6Click.
     void Button4Click();
-    void Button6Click();
+    void Button6Click() { clear_month(); }
+    // An empty month: the grid, the matrix, both pages' selectors and the chart.
+    void clear_month();
     // "Save in VESK File" (Button3) and "Save in VESK File  and  PNG image File" (saveveskbt).
     void Button3Click();
     void saveveskbtClick();
@@ -34,8 +36,9 @@ class MonthData : public Subsystem {
     // Writes the monthly count file and the PNG of the on-screen chart, named from the
     // observer name for files and the texts of ComboBox3 and ComboBox4.
     void vesk_factoryClick();
-    // Reads a monthly count file into the matrix and the grid, then cherchmax and tracer.
-    void procopenveskfile(const std::filesystem::path& file);
+    // Reads a monthly count file into the matrix and the grid, then cherchmax and the chart.
+    void load_month(const std::filesystem::path& file);
+    void procopenveskfile(const std::filesystem::path& file) { load_month(file); }
     // The one writer of the monthly count file: `matrix` as `month`'s file in vesk/, written
     // only when its bytes change (then said with a "write" event). Whether it was written.
     // Throws std::runtime_error naming the file when it cannot be written.

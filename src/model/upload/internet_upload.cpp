@@ -35,7 +35,7 @@ app::Period period_of(const InternetPageState& p) {
 
 }  // namespace
 
-void InternetPage::ftp_startClick() {
+void InternetPage::upload_now() {
     handle([&] {
         if (upload_running_) {
             ++program().transfers_skipped;
@@ -43,7 +43,7 @@ void InternetPage::ftp_startClick() {
             ui().event("upload", "skipped");
             return;
         }
-        chart_view().jpg_autoClick();
+        chart_view().write_month_jpegs();
         const auto& page = window().internet;
         if (!page.ftp_modem.checked && !page.ftp_dsl.checked) {
             inform("Please check Internet Connection type ");
@@ -53,7 +53,7 @@ void InternetPage::ftp_startClick() {
             inform("Please select Live processing or VESK file to transfer !");
             return;
         }
-        chart_view().save_jpg_ftpClick();
+        chart_view().save_upload_image();
         // In live mode a failed export is reported once and the tick goes on; the server must
         // not then be sent the old chart as if it were today's.
         const auto& problems = program().live.export_problems;
@@ -124,7 +124,7 @@ void InternetPage::Timer_transferTimer() {
                                       .daily_hour = p.settings.daily_hour,
                                       .hour = p.date.now.hour,
                                       .minute = p.date.now.minute};
-        // ftp_startClick writes the JPEG before it sends it.
+        // upload_now writes the JPEG before it sends it.
         if (upload::upload_due(in)) ftp_startClick();
     });
 }
@@ -211,6 +211,5 @@ void InternetPage::set_transfer_controls_enabled(bool enabled) {
     p.ftp_hour.enabled = enabled;
     p.ftp_stop.enabled = !enabled;
 }
-
 
 }  // namespace skyquilt::model
