@@ -247,7 +247,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     start.start(model);
     model.answer_open_file(path);
     // A start may upload (HROFFT's does); on a simulated clock it ends before time moves on.
-    while (from && uploader.busy()) uploader.finish(model.internet);
+    while (from && uploader.busy()) uploader.finish(model.transfers);
     if (!(model.state().window.timers.*(start.timer)).enabled) {
         const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
         throw std::runtime_error("live mode did not start with " + path.string() + why);
@@ -259,20 +259,20 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
             model, simulated_clock, *to,
             [&] {
                 // An ended month's upload may follow the current month's at once.
-                while (uploader.busy()) uploader.finish(model.internet);
+                while (uploader.busy()) uploader.finish(model.transfers);
             },
             jumps);
     } else {
         run_real_time(model, wake_fd, [&] {
             std::uint64_t count = 0;
             [[maybe_unused]] const auto n = read(wake_fd, &count, sizeof count);
-            uploader.deliver(model.internet);
+            uploader.deliver(model.transfers);
         });
     }
     // An upload still running is cancelled; its end is reported before the stop.
     while (uploader.busy()) {
         uploader.cancel();
-        uploader.finish(model.internet);
+        uploader.finish(model.transfers);
     }
     model.shell.FormClose();
     ui.event("stop", "");

@@ -63,11 +63,9 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
                                       forward([this, chosen] { model_->answer_open_file(chosen); });
                                   });
     uploader_ = new QtUploader(
-        [this](int percent) {
-            forward([this, percent] { model_->internet.upload_progress(percent); });
-        },
+        [this](int percent) { forward([this, percent] { model_->transfers.progress(percent); }); },
         [this](const upload::UploadResult& result) {
-            forward([this, &result] { model_->internet.upload_finished(result); });
+            forward([this, &result] { model_->transfers.finished(result); });
         },
         this);
     model_ = std::make_unique<model::Model>(

@@ -17,6 +17,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       chart(*this),
       vesk(*this),
       internet(*this),
+      transfers(*this),
       links(*this),
       cycle(*this),
       live(*this),
@@ -48,7 +49,7 @@ void Model::timer_fired(std::string_view name) {
     } else if (name == "no_name_timer") {
         station.no_name_timerTimer();
     } else if (name == "Timer_transfer") {
-        internet.Timer_transferTimer();
+        transfers.timer_fired();
     }
 }
 

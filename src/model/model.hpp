@@ -47,6 +47,7 @@
 #include "model/ports.hpp"
 #include "model/state.hpp"
 #include "model/subsystem.hpp"
+#include "model/upload/transfers.hpp"
 #include "model/upload/uploader.hpp"
 #include "model/web_links.hpp"
 
@@ -78,6 +79,7 @@ class Model {
     ChartView chart;
     VeskFile vesk;
     InternetPage internet;
+    Transfers transfers;
     Links links;
     LiveCycle cycle;
     LiveSources live;

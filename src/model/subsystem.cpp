@@ -29,6 +29,7 @@ LiveCycle& Subsystem::live_cycle() { return model_.cycle; }
 Rollover& Subsystem::rollover() { return model_.rollover; }
 HrofftLive& Subsystem::hrofft_live() { return model_.hrofft; }
 LiveGuard& Subsystem::live_guard() { return model_.guard; }
+Transfers& Subsystem::transfers() { return model_.transfers; }
 const ModelOptions& Subsystem::options() { return model_.options(); }
 
 void Subsystem::request_open_file(

@@ -32,6 +32,7 @@ class LiveCycle;
 class Rollover;
 class HrofftLive;
 class LiveGuard;
+class Transfers;
 
 class Subsystem {
   public:
@@ -53,6 +54,7 @@ class Subsystem {
     Rollover& rollover();
     HrofftLive& hrofft_live();
     LiveGuard& live_guard();
+    Transfers& transfers();
     const ModelOptions& options();
     // Starts an open dialog whose answer goes to `answer`.
     void request_open_file(const OpenFileRequest& request,

@@ -62,7 +62,7 @@ class ServerCopyTest : public ModelTest {
     }
     void finish_upload() {
         // An ended month's upload may follow the current month's at once.
-        while (polled.busy()) polled.finish(model->internet);
+        while (polled.busy()) polled.finish(model->transfers);
     }
     // As a simulated run: the timers in order, each upload ended before the clock moves on.
     void run_until(const DateTime& end) {

@@ -51,7 +51,7 @@ class UploadTest : public ModelTest {
         model->internet.ftp_dslClick();
         ASSERT_FALSE(win().internet.ftp_no_live.visible);
     }
-    void finish() { polled.finish(model->internet); }
+    void finish() { polled.finish(model->transfers); }
     std::string local(const char* sub, const char* name) { return read_bytes(path(sub) / name); }
 };
 

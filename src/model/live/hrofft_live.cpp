@@ -16,9 +16,9 @@
 #include "model/live/rollover.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/pages/chart_view.hpp"
-#include "model/pages/internet_page.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
+#include "model/upload/transfers.hpp"
 
 namespace skyquilt::model {
 
@@ -100,7 +100,7 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
     handle([&] {
         chart_view().save_upload_image();
         // One upload at every start, whatever the period: the server gets the month at once.
-        internet_page().upload_now();
+        transfers().upload_now();
         window().processbar.position = 0;
         shell().show_page(Page::skyquilt);
         window().timers.Timer_live_hrofft.enabled = true;
@@ -240,7 +240,7 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
         after.clear();
     }
     if (after != before && month_key({stamp.year, stamp.month}) < month_key({now.year, now.month}))
-        internet_page().ended_month_changed({stamp.year, stamp.month});
+        transfers().ended_month_changed({stamp.year, stamp.month});
     return result;
 }
 

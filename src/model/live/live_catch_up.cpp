@@ -12,8 +12,8 @@
 #include "core/text/line_file.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_sources.hpp"
-#include "model/pages/internet_page.hpp"
 #include "model/pages/month_data.hpp"
+#include "model/upload/transfers.hpp"
 
 namespace skyquilt::model {
 
@@ -161,8 +161,7 @@ bool LiveSources::write_month(const data::MonthMatrix& imported, sources::YearMo
             if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
     if (!month_data().write_month(month, matrix)) return false;
     const DateTime now = program().date.now;
-    if (month_key(month) < month_key({now.year, now.month}))
-        internet_page().ended_month_changed(month);
+    if (month_key(month) < month_key({now.year, now.month})) transfers().ended_month_changed(month);
     return true;
 }
 

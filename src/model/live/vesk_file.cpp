@@ -8,7 +8,6 @@
 #include "model/live/live_guard.hpp"
 #include "model/live/rollover.hpp"
 #include "model/live_source_kind.hpp"
-#include "model/pages/internet_page.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
 #include "model/scheduler.hpp"

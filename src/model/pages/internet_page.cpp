@@ -6,6 +6,7 @@
 #include "core/upload/settings_exposure.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
+#include "model/upload/transfers.hpp"
 
 namespace skyquilt::model {
 
@@ -221,7 +222,7 @@ void InternetPage::upload_tlsClick(bool checked) {
 
 void InternetPage::upload_testClick() {
     handle([&] {
-        if (upload_running_) {
+        if (transfers().running()) {
             inform("An upload is running: test the connection when it has ended");
             return;
         }
@@ -230,9 +231,14 @@ void InternetPage::upload_testClick() {
         job.settings = server_;
         window().internet.upload_test.enabled = false;
         window().internet.ftp_file.text = "Testing the connection to " + server_.server + " ...";
-        start_job(std::move(job));
+        transfers().start_job(std::move(job));
     });
 }
+
+void InternetPage::ftp_startClick() { transfers().upload_now(); }
+void InternetPage::ftp_stopClick() { transfers().stop(); }
+void InternetPage::Timer_transferTimer() { transfers().timer_fired(); }
+bool InternetPage::upload_running() { return transfers().running(); }
 
 void InternetPage::connection_tested(const upload::UploadResult& result) {
     auto& page = window().internet;

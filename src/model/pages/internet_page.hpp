@@ -10,7 +10,6 @@
 #include "core/upload/upload_job.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "model/subsystem.hpp"
-#include "model/upload/uploader.hpp"
 
 namespace skyquilt::model {
 
@@ -42,23 +41,14 @@ class InternetPage : public Subsystem {
     // Enables or disables the upload controls as a connection type requires.
     void set_upload_controls_enabled(bool enabled);
 
-    // Uploads (internet_upload.cpp). Start: one upload of the month's count file and JPEG,
-    // on the Uploader's thread; the live timers run on meanwhile and none is started.
-    void upload_now();
-    void ftp_startClick() { upload_now(); }
-    // Stop: cancels a running upload and gives the controls back.
+    // Start and Stop, and the upload timer: the uploads' own subsystem does the work.
+    void ftp_startClick();
     void ftp_stopClick();
-    // The armed one-shot upload timer: uploads when the chosen period is due, then stops.
     void Timer_transferTimer();
-    // The Uploader's reports, on the model's thread.
-    void upload_progress(int percent);
-    void upload_finished(const upload::UploadResult& result);
-    bool upload_running() const { return upload_running_; }
-    // An ended month's count file changed after the month's last upload: its chart is drawn
-    // again now, and both files go up at the next upload slot (ended_month_upload.cpp).
-    void ended_month_changed(sources::YearMonth month);
+    // Whether an upload (or a connection test) runs.
+    bool upload_running();
 
-    // The Server group (upload_server_fields.cpp): each change is kept in UPLOAD.INI.
+    // The Server group: each change is kept in UPLOAD.INI.
     void upload_serverChange(const std::string& text);
     void upload_portChange(const std::string& text);
     void upload_userChange(const std::string& text);
@@ -74,14 +64,10 @@ class InternetPage : public Subsystem {
     void load_server_settings();
     const upload::UploadSettings& server_settings() const { return server_; }
 
-  private:
-    void start_job(upload::UploadJob job);
-    // The ended month's chart PNG and JPEG drawn from its count file; that file's path.
-    std::filesystem::path write_ended_month_charts(sources::YearMonth month);
-    void start_ended_month_upload();
-    void upload_ended(const upload::UploadResult& result);
+    // The connection test's answer, from the uploads' subsystem.
     void connection_tested(const upload::UploadResult& result);
-    void set_transfer_controls_enabled(bool enabled);
+
+  private:
     void change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
                                const std::string& text);
     void show_server_settings();
@@ -95,9 +81,6 @@ class InternetPage : public Subsystem {
     // a change is not saved: it would write the built-in values over the user's file.
     std::string server_file_problem_;
     std::string exposure_reported_;  // the last warning that UPLOAD.INI is readable by others
-    bool upload_running_ = false;
-    upload::JobKind running_kind_ = upload::JobKind::Upload;
-    std::optional<int> running_ended_month_;  // the upload running is that ended month's
 };
 
 }  // namespace skyquilt::model

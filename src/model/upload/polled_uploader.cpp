@@ -1,7 +1,7 @@
 // The mailbox between the upload thread and the model's thread.
 #include "model/upload/polled_uploader.hpp"
 
-#include "model/pages/internet_page.hpp"
+#include "model/upload/transfers.hpp"
 
 namespace skyquilt::model {
 
@@ -35,7 +35,7 @@ void PolledUploader::post(Report report) {
     if (wake_) wake_();
 }
 
-int PolledUploader::deliver(InternetPage& page) {
+int PolledUploader::deliver(Transfers& transfers) {
     std::deque<Report> reports;
     {
         std::lock_guard lock(mutex_);
@@ -43,21 +43,21 @@ int PolledUploader::deliver(InternetPage& page) {
     }
     for (auto& r : reports) {
         if (const int* percent = std::get_if<int>(&r)) {
-            page.upload_progress(*percent);
+            transfers.progress(*percent);
         } else {
             {
                 std::lock_guard lock(mutex_);
                 pending_ = false;
             }
-            page.upload_finished(std::get<upload::UploadResult>(r));
+            transfers.finished(std::get<upload::UploadResult>(r));
         }
     }
     return static_cast<int>(reports.size());
 }
 
-void PolledUploader::finish(InternetPage& page) {
+void PolledUploader::finish(Transfers& transfers) {
     worker_.wait();
-    deliver(page);
+    deliver(transfers);
 }
 
 }  // namespace skyquilt::model

@@ -13,7 +13,7 @@
 
 namespace skyquilt::model {
 
-class InternetPage;
+class Transfers;
 
 class PolledUploader : public Uploader {
   public:
@@ -26,10 +26,10 @@ class PolledUploader : public Uploader {
 
     // True from start until the result has been delivered.
     bool busy() const;
-    // Hands the waiting reports to the page, on the caller's thread; returns how many.
-    int deliver(InternetPage& page);
+    // Hands the waiting reports to the uploads, on the caller's thread; returns how many.
+    int deliver(Transfers& transfers);
     // Waits until the running job has ended, then delivers.
-    void finish(InternetPage& page);
+    void finish(Transfers& transfers);
 
   private:
     using Report = std::variant<int, upload::UploadResult>;

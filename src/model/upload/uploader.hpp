@@ -1,6 +1,6 @@
 // The model's door to the network's upload server. An implementation runs the job away from
 // the model's thread (the window must never wait on the network) and hands every report back
-// on the model's thread, by calling the InternetPage's upload_progress and upload_finished.
+// on the model's thread, by calling Transfers' progress and finished.
 #pragma once
 
 #include <functional>

@@ -1,10 +1,18 @@
-// The Internet page's uploads: Start, Stop, the armed upload timer and the Uploader's reports.
-// The two files are read when the upload starts, so a live refresh that rewrites them
-// meanwhile cannot send a mixed pair; the live timers therefore run on during an upload.
+// The uploads: one now (the Internet page's Start, an armed upload slot, a live start), Stop,
+// the armed upload timer and the Uploader's reports; and an ended month whose count file
+// changed after its last upload (its last hour brought in at the first refresh of the new
+// month, a late line, a late HROFFT picture, a start after a power cut): its chart is drawn
+// again from the file, and both go to the server at the next upload slot, in an upload of
+// their own right after the current month's. The two files are read when the upload starts,
+// so a live refresh that rewrites them meanwhile cannot send a mixed pair; the live timers
+// therefore run on during an upload. Every result is an "upload" event.
+#include "model/upload/transfers.hpp"
+
 #include <string>
 #include <system_error>
 #include <utility>
 
+#include "core/app/calendar.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/upload/upload_period.hpp"
@@ -35,9 +43,9 @@ app::Period period_of(const InternetPageState& p) {
 
 }  // namespace
 
-void InternetPage::upload_now() {
+void Transfers::upload_now() {
     handle([&] {
-        if (upload_running_) {
+        if (running_) {
             ++program().transfers_skipped;
             inform("Upload skipped: the previous upload is still running");
             ui().event("upload", "skipped");
@@ -85,8 +93,8 @@ void InternetPage::upload_now() {
         }
         upload::UploadJob job;
         try {
-            load_server_settings();
-            job.settings = server_;
+            internet_page().load_server_settings();
+            job.settings = internet_page().server_settings();
             job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
         } catch (const std::exception& e) {
             set_transfer_controls_enabled(false);
@@ -105,15 +113,15 @@ void InternetPage::upload_now() {
     });
 }
 
-void InternetPage::ftp_stopClick() {
+void Transfers::stop() {
     handle([&] {
-        if (upload_running_ && uploader()) uploader()->cancel();
+        if (running_ && uploader()) uploader()->cancel();
         set_transfer_controls_enabled(true);
         window().internet.ftp_progress.position = 0;
     });
 }
 
-void InternetPage::Timer_transferTimer() {
+void Transfers::timer_fired() {
     handle([&] {
         // One-shot: disarmed first, whatever follows.
         window().timers.Timer_transfer.enabled = false;
@@ -125,39 +133,39 @@ void InternetPage::Timer_transferTimer() {
                                       .hour = p.date.now.hour,
                                       .minute = p.date.now.minute};
         // upload_now writes the JPEG before it sends it.
-        if (upload::upload_due(in)) ftp_startClick();
+        if (upload::upload_due(in)) upload_now();
     });
 }
 
-void InternetPage::upload_progress(int percent) {
+void Transfers::progress(int percent) {
     // A connection test has no progress to show.
-    if (upload_running_ && running_kind_ == upload::JobKind::Upload)
+    if (running_ && running_kind_ == upload::JobKind::Upload)
         window().internet.ftp_progress.position = percent;
 }
 
-void InternetPage::upload_finished(const upload::UploadResult& result) {
+void Transfers::finished(const upload::UploadResult& result) {
     handle([&] {
-        if (!upload_running_) return;  // a report nobody waits for
-        upload_running_ = false;
+        if (!running_) return;  // a report nobody waits for
+        running_ = false;
         if (result.kind == upload::JobKind::Test)
-            connection_tested(result);
+            internet_page().connection_tested(result);
         else
             upload_ended(result);
     });
 }
 
-void InternetPage::start_job(upload::UploadJob job) {
+void Transfers::start_job(upload::UploadJob job) {
     running_kind_ = job.kind;
     if (!uploader()) {
-        upload_running_ = true;
-        upload_finished(upload::aborted(job.kind, "Upload not available"));
+        running_ = true;
+        finished(upload::aborted(job.kind, "Upload not available"));
         return;
     }
-    upload_running_ = true;
+    running_ = true;
     uploader()->start(std::move(job));
 }
 
-void InternetPage::upload_ended(const upload::UploadResult& result) {
+void Transfers::upload_ended(const upload::UploadResult& result) {
     auto& page = window().internet;
     auto& p = program();
     if (result.done) {
@@ -202,7 +210,7 @@ void InternetPage::upload_ended(const upload::UploadResult& result) {
     }
 }
 
-void InternetPage::set_transfer_controls_enabled(bool enabled) {
+void Transfers::set_transfer_controls_enabled(bool enabled) {
     auto& p = window().internet;
     for (Control* c : {&p.ftp1, &p.ftp_start}) c->enabled = enabled;
     for (CheckBox* c : {&p.no_internet, &p.ftp_modem, &p.ftp_dsl, &p.ftp_daily, &p.ftp_12h,
@@ -210,6 +218,50 @@ void InternetPage::set_transfer_controls_enabled(bool enabled) {
         c->enabled = enabled;
     p.ftp_hour.enabled = enabled;
     p.ftp_stop.enabled = !enabled;
+}
+
+void Transfers::ended_month_changed(sources::YearMonth month) {
+    program().live.ended_upload_month = month_key(month);
+    live_cycle().record_ended_upload();
+    // The station's own pictures of that month show its final counts at once; a failure here
+    // is tried again before the upload.
+    try {
+        write_ended_month_charts(month);
+    } catch (const std::exception& e) {
+        live_cycle().report_once(e.what());
+    }
+}
+
+std::filesystem::path Transfers::write_ended_month_charts(sources::YearMonth month) {
+    const std::string& stem = program().observer.name_for_files;
+    const auto count_file = live_cycle().file_of_month(month);
+    // The histogram shows the month's last day.
+    chart_view().write_month_charts(count_file, month, app::days_in_month(month.month, month.year));
+    return count_file;
+}
+
+void Transfers::start_ended_month_upload() {
+    const auto& pending = program().live.ended_upload_month;
+    if (!pending) return;
+    const sources::YearMonth month = from_month_key(*pending);
+    running_ended_month_ = pending;
+    upload::UploadJob job;
+    try {
+        const auto count_file = write_ended_month_charts(month);
+        const auto jpeg_file =
+            working_path("img") / chart::monthly_jpeg_name(program().observer.name_for_files,
+                                                           month.month_text(), month.year_text());
+        internet_page().load_server_settings();
+        job.settings = internet_page().server_settings();
+        job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
+    } catch (const std::exception& e) {
+        set_transfer_controls_enabled(false);
+        upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
+        return;
+    }
+    set_transfer_controls_enabled(false);
+    window().internet.ftp_progress.position = 0;
+    start_job(std::move(job));
 }
 
 }  // namespace skyquilt::model
