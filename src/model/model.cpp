@@ -21,6 +21,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       links(*this),
       cycle(*this),
       live(*this),
+      catch_up(*this),
       rollover(*this),
       hrofft(*this),
       guard(*this),

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/live/catch_up.hpp"
 #include "model/live/hrofft_live.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
@@ -83,6 +84,7 @@ class Model {
     Links links;
     LiveCycle cycle;
     LiveSources live;
+    CatchUp catch_up;
     Rollover rollover;
     HrofftLive hrofft;
     LiveGuard guard;

@@ -30,6 +30,7 @@ Rollover& Subsystem::rollover() { return model_.rollover; }
 HrofftLive& Subsystem::hrofft_live() { return model_.hrofft; }
 LiveGuard& Subsystem::live_guard() { return model_.guard; }
 Transfers& Subsystem::transfers() { return model_.transfers; }
+CatchUp& Subsystem::catch_up() { return model_.catch_up; }
 const ModelOptions& Subsystem::options() { return model_.options(); }
 
 void Subsystem::request_open_file(

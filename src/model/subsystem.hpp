@@ -33,6 +33,7 @@ class Rollover;
 class HrofftLive;
 class LiveGuard;
 class Transfers;
+class CatchUp;
 
 class Subsystem {
   public:
@@ -55,6 +56,7 @@ class Subsystem {
     HrofftLive& hrofft_live();
     LiveGuard& live_guard();
     Transfers& transfers();
+    CatchUp& catch_up();
     const ModelOptions& options();
     // Starts an open dialog whose answer goes to `answer`.
     void request_open_file(const OpenFileRequest& request,

@@ -11,6 +11,7 @@
 #include "core/sources/msd_importer.hpp"
 #include "core/sources/spectrum_lab_importer.hpp"
 #include "core/text/file_lock.hpp"
+#include "model/live/catch_up.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live/rollover.hpp"
@@ -130,7 +131,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     live_cycle().restore_ended_upload(month);
-    finish_recorded(source, month, now.day);
+    catch_up().at_start(source, month, now.day);
     // Imported aside: a failed import leaves the month's file as it was. Spectrum Lab's start
     // reads the file chosen when its name is not one of the monthly VESK-YYYYMM.dat files
     // (a resume names the one of its own start, maybe of an ended month); the refreshes read
@@ -255,7 +256,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
     read_clock();
     live_cycle().set_selectors_to_date();
     live_cycle().name_month_files();
-    catch_up(source);
+    catch_up().at_refresh(source);
     const DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
     data::MonthMatrix counts;

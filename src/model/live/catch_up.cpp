@@ -1,8 +1,6 @@
-// What a text source's live mode brings in besides the current hour: the ended month (Meteor
-// v 8: the ended day) at the first refresh of the new one and again at the refreshes of its
-// first two hours, for a detection program that writes its last hour late; at a start, the
-// month or the days a stopped run did not bring in. An ended month whose file changed goes to
-// the server at the next upload slot.
+// Catching up with what a text source wrote besides the current hour.
+#include "model/live/catch_up.hpp"
+
 #include <chrono>
 #include <map>
 #include <system_error>
@@ -51,7 +49,7 @@ bool in_first_two_hours(TextSource source, const DateTime& now) {
 
 }  // namespace
 
-void LiveSources::catch_up(TextSource source) {
+void CatchUp::at_refresh(TextSource source) {
     auto& live = program().live;
     if (!live.imported_month) return;
     const DateTime now = program().date.now;
@@ -73,7 +71,7 @@ void LiveSources::catch_up(TextSource source) {
     bring_in_ended(source, *live.ended_period);
 }
 
-void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, int day) {
+void CatchUp::at_start(TextSource source, sources::YearMonth month, int day) {
     const auto r = live_cycle().recorded();
     if (!r || r->source != info_name(source)) return;
     if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
@@ -88,8 +86,8 @@ void LiveSources::finish_recorded(TextSource source, sources::YearMonth month, i
 // From the ended period up to the one before today: a month for the sources whose files
 // hold a month, every day whose file exists for Meteor v 8 (a start, or a clock that jumped
 // forward, may find several), no further back than the month before the current one.
-void LiveSources::bring_in_since(TextSource source, LiveState::Period ended,
-                                 sources::YearMonth month, int day) {
+void CatchUp::bring_in_since(TextSource source, LiveState::Period ended, sources::YearMonth month,
+                             int day) {
     auto& live = program().live;
     if (source != TextSource::MeteorV8) {
         live.ended_period = ended;
@@ -107,7 +105,7 @@ void LiveSources::bring_in_since(TextSource source, LiveState::Period ended,
     live.ended_period = LiveState::Period{month_key(yesterday.month), yesterday.day};
 }
 
-void LiveSources::bring_in_ended(TextSource source, LiveState::Period ended) {
+void CatchUp::bring_in_ended(TextSource source, LiveState::Period ended) {
     if (source == TextSource::MeteorV8) {
         const auto day = days_of({from_month_key(ended.month_key), ended.day});
         bring_in_days(day, day);
@@ -115,13 +113,13 @@ void LiveSources::bring_in_ended(TextSource source, LiveState::Period ended) {
     }
     const YearMonth month = from_month_key(ended.month_key);
     try {
-        write_month(import_month(source, month, 0), month);
+        write_month(live_sources().import_month(source, month, 0), month);
     } catch (const std::exception& e) {
         live_cycle().report_once(e.what());
     }
 }
 
-void LiveSources::bring_in_days(std::chrono::sys_days first, std::chrono::sys_days last) {
+void CatchUp::bring_in_days(std::chrono::sys_days first, std::chrono::sys_days last) {
     const std::filesystem::path folder = program().settings.source_folder;
     std::map<int, data::MonthMatrix> months;  // by month key, each over its file as written
     try {
@@ -144,7 +142,7 @@ void LiveSources::bring_in_days(std::chrono::sys_days first, std::chrono::sys_da
     }
 }
 
-bool LiveSources::write_month(const data::MonthMatrix& imported, sources::YearMonth month) {
+bool CatchUp::write_month(const data::MonthMatrix& imported, sources::YearMonth month) {
     const auto file = live_cycle().file_of_month(month);
     // Reading an ended period again adds what came late; an hour the source no longer gives
     // (a day file gone, a folder unplugged) keeps the count already written.
