@@ -22,6 +22,7 @@
 #include "model/pages/chart_view.hpp"
 #include "model/pages/internet_page.hpp"
 #include "model/pages/station_form.hpp"
+#include "model/upload/uploader.hpp"
 
 namespace skyquilt::model {
 
