@@ -113,15 +113,14 @@ TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_a_start_is_no_month_change) {
 
     run_until(at(2026, 7, 14, 16, 59, 59));
     EXPECT_EQ(ui.count_events("write"), writes_after_start + 1);
-    // A file whose counts did not change is not written again: the program adds hour 16.
-    write_hor(14, 7, 26, 17, 10);
     run_until(at(2026, 7, 14, 17, 0, 1));
     EXPECT_EQ(ui.count_events("write"), writes_after_start + 2);
     EXPECT_EQ(ui.count_events("rollover"), 0u);
 }
 
 // A refresh that brings nothing new leaves the month's file as it is (not even rewritten with
-// the same bytes), and the hour's refresh draws the chart once: the reload at hh:00 gives way.
+// the same bytes, and the log says so), and the hour's refresh draws the chart once: the
+// reload at hh:00 gives way.
 TEST_F(LiveTest, a_refresh_writes_only_what_changed_and_draws_once) {
     clock.time = at(2026, 7, 14, 15, 30);
     start_complete();
@@ -133,7 +132,8 @@ TEST_F(LiveTest, a_refresh_writes_only_what_changed_and_draws_once) {
     const auto writes = ui.count_events("write");
     const auto loads = ui.count_events("load");
     run_until(at(2026, 7, 14, 17, 0, 5));
-    EXPECT_EQ(ui.count_events("write"), writes);
+    EXPECT_EQ(ui.count_events("write"), writes + 1);
+    EXPECT_EQ(ui.count_events("write " + file.string() + " (unchanged)"), 1u);
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
     // Neither the refresh nor the ten-minute reload of 17:00 read the file back.
     EXPECT_EQ(ui.count_events("load"), loads + 5);  // 16:10 .. 16:50

@@ -153,7 +153,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     live_cycle().set_selectors_to_date();
     program().current_month = true;
     live_cycle().name_month_files();
-    month_data().write_month(month, counts);
+    write_current_month(month, counts);
     live_cycle().note_saved();
     // A start reads the month back as any later visit would: its "load" tells the month in
     // process.
@@ -275,7 +275,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
     program().matrix = counts;
     const auto file = live_cycle().file_of_month(month);
     try {
-        month_data().write_month(month, counts);
+        write_current_month(month, counts);
     } catch (const std::exception& e) {
         // A full disk refuses the file at every hour: one message, until a write succeeds.
         live_guard().refreshed(false, e.what());
@@ -295,6 +295,13 @@ bool LiveSources::hourly_refresh(TextSource source) {
     window().chart.veskname.text = program().monthly_file_name;
     live_cycle().note_counts();
     return true;
+}
+
+// The month's file written when its counts changed; either way the station's log says that
+// the refresh (or the start) brought the month's file up to date.
+void LiveSources::write_current_month(sources::YearMonth month, const data::MonthMatrix& counts) {
+    if (!month_data().write_month(month, counts))
+        ui().event("write", live_cycle().file_of_month(month).string() + " (unchanged)");
 }
 
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {

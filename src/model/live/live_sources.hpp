@@ -53,6 +53,7 @@ class LiveSources : public Subsystem {
     std::filesystem::path month_file_shown();
     void reloaded_now();
     void record_import(TextSource source, sources::YearMonth month, int day);
+    void write_current_month(sources::YearMonth month, const data::MonthMatrix& counts);
 };
 
 }  // namespace skyquilt::model
