@@ -129,11 +129,13 @@ TEST_F(LiveTest, a_refresh_writes_only_what_changed_and_draws_once) {
     run_until(at(2026, 7, 14, 16, 0, 5));
     const auto file = dir.path() / "vesk" / "Dupont_072026vesk.TXT";
     const auto written = std::filesystem::last_write_time(file);
+    const std::string unchanged = "write " + file.string() + " (unchanged)";
     const auto writes = ui.count_events("write");
+    const auto unchanged_before = ui.count_events(unchanged);
     const auto loads = ui.count_events("load");
     run_until(at(2026, 7, 14, 17, 0, 5));
     EXPECT_EQ(ui.count_events("write"), writes + 1);
-    EXPECT_EQ(ui.count_events("write " + file.string() + " (unchanged)"), 1u);
+    EXPECT_EQ(ui.count_events(unchanged), unchanged_before + 1);
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
     // Neither the refresh nor the ten-minute reload of 17:00 read the file back.
     EXPECT_EQ(ui.count_events("load"), loads + 5);  // 16:10 .. 16:50
