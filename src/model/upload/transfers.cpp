@@ -13,8 +13,7 @@
 #include <utility>
 
 #include "core/app/calendar.hpp"
-#include "core/chart/export.hpp"
-#include "core/data/monthly_file.hpp"
+#include "core/data/month_files.hpp"
 #include "core/upload/upload_period.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
@@ -74,16 +73,13 @@ void Transfers::upload_now() {
         }
 
         const auto& p = program();
-        const std::string& stem = p.observer.name_for_files;
+        const data::MonthFiles files = data::month_files(
+            p.working_folder(), p.observer.name_for_files, p.date.month_text, p.date.year_text);
         // A followed monthly count file is sent as it is, from its own folder.
         const bool following =
             p.settings.live_source == "VESK FILE" && !p.live.followed_path.empty();
-        const auto count_file =
-            following ? p.live.followed_path
-                      : working_path("vesk") /
-                            data::monthly_file_name(stem, p.date.month_text, p.date.year_text);
-        const auto jpeg_file = working_path("img") /
-                               chart::monthly_jpeg_name(stem, p.date.month_text, p.date.year_text);
+        const auto count_file = following ? p.live.followed_path : files.count_file;
+        const auto& jpeg_file = files.monthly_jpeg;
         std::error_code ec;
         if (!std::filesystem::exists(count_file, ec)) {
             // Nothing is made up for the server: the slot passes, and the next one tries again.
@@ -92,25 +88,17 @@ void Transfers::upload_now() {
             if (p.live.ended_upload_month) start_ended_month_upload();
             return;
         }
-        upload::UploadJob job;
-        try {
-            internet_page().load_server_settings();
-            job.settings = internet_page().server_settings();
-            job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
-        } catch (const std::exception& e) {
-            set_transfer_controls_enabled(false);
-            upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
-            return;
-        }
+        auto job = month_job([&] { return std::pair{count_file, jpeg_file}; });
+        if (!job) return;
         if (options().uploads_to_this_machine_only &&
-            !upload::is_loopback_server(job.settings.server)) {
+            !upload::is_loopback_server(job->settings.server)) {
             ++program().transfers_skipped;
             ui().event("upload", "skipped simulated run");
             return;
         }
         set_transfer_controls_enabled(false);
         window().internet.ftp_progress.position = 0;
-        start_job(std::move(job));
+        start_job(std::move(*job));
     });
 }
 
@@ -246,23 +234,30 @@ void Transfers::start_ended_month_upload() {
     if (!pending) return;
     const sources::YearMonth month = from_month_key(*pending);
     running_ended_month_ = pending;
+    auto job = month_job([&] {
+        return std::pair{write_ended_month_charts(month),
+                         live_cycle().files_of_month(month).monthly_jpeg};
+    });
+    if (!job) return;
+    set_transfer_controls_enabled(false);
+    window().internet.ftp_progress.position = 0;
+    start_job(std::move(*job));
+}
+
+std::optional<upload::UploadJob> Transfers::month_job(
+    const std::function<std::pair<std::filesystem::path, std::filesystem::path>()>& files) {
     upload::UploadJob job;
     try {
-        const auto count_file = write_ended_month_charts(month);
-        const auto jpeg_file =
-            working_path("img") / chart::monthly_jpeg_name(program().observer.name_for_files,
-                                                           month.month_text(), month.year_text());
+        const auto [count_file, jpeg_file] = files();
         internet_page().load_server_settings();
         job.settings = internet_page().server_settings();
         job.files = {upload::snapshot_file(count_file), upload::snapshot_file(jpeg_file)};
     } catch (const std::exception& e) {
         set_transfer_controls_enabled(false);
         upload_ended(upload::aborted(upload::JobKind::Upload, e.what()));
-        return;
+        return std::nullopt;
     }
-    set_transfer_controls_enabled(false);
-    window().internet.ftp_progress.position = 0;
-    start_job(std::move(job));
+    return job;
 }
 
 }  // namespace skyquilt::model

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "core/sources/year_month.hpp"
 #include "core/upload/upload_job.hpp"
@@ -39,6 +41,10 @@ class Transfers : public Subsystem {
     void start_ended_month_upload();
     void upload_ended(const upload::UploadResult& result);
     void set_transfer_controls_enabled(bool enabled);
+    // An upload of a month's count file and JPEG (as `files` names them) with the server's
+    // settings; nothing, and the upload counted as aborted, when they cannot be read.
+    std::optional<upload::UploadJob> month_job(
+        const std::function<std::pair<std::filesystem::path, std::filesystem::path>()>& files);
 
     bool running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
