@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/run_cli.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -17,7 +18,7 @@ namespace skyquilt::testing {
 class BackgroundCli {
   public:
     explicit BackgroundCli(const std::vector<std::string>& args)
-        : child_(with_cli(args), options(scratch_)) {}
+        : child_(cli_command(args), options(scratch_)) {}
     ~BackgroundCli() { stop(); }
     BackgroundCli(const BackgroundCli&) = delete;
     BackgroundCli& operator=(const BackgroundCli&) = delete;
@@ -62,11 +63,6 @@ class BackgroundCli {
         o.err = scratch / "stderr";
         o.alarm_s = 120;  // a hang fails the test instead of stopping it
         return o;
-    }
-    static std::vector<std::string> with_cli(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {SKYQUILT_CLI_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
     }
 
     TempDir scratch_;

@@ -135,20 +135,36 @@ TEST(Service, an_hrofft_resume_takes_the_newest_picture_not_one_from_the_future)
         << resumed.out << resumed.err;
 }
 
+// A station folder "original" copied whole to "copy": the copy's COLOR.INI names the original.
+struct CopiedStation {
+    std::filesystem::path original, copy;
+    // What a command run on the copy says once on stderr.
+    std::string warning() const {
+        return "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
+               " names another working folder (" + original.string() + "); working in " +
+               copy.string() + " as --workdir says\n";
+    }
+};
+
+CopiedStation copied_station(const TempDir& dir) {
+    const CopiedStation s{dir / "original", dir / "copy"};
+    write_complete_station(s.original);
+    write_msd_day(s.original);
+    app::Settings settings;
+    settings.working_folder = s.original.string();
+    settings.source_folder = (s.original / "msd").string();
+    app::save_settings(s.original / "COLOR.INI", settings);
+    std::filesystem::copy(s.original, s.copy, std::filesystem::copy_options::recursive);
+    return s;
+}
+
 // A station folder copied whole: its COLOR.INI names the folder it was copied from. The copy
 // given as --workdir is the station: the original is left alone, and the command says once
 // that COLOR.INI named another folder. The same folder spelled another way is no other folder.
 TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     TempDir dir;
-    const auto original = dir / "original";
-    write_complete_station(original);
-    write_msd_day(original);
-    app::Settings settings;
-    settings.working_folder = original.string();
-    settings.source_folder = (original / "msd").string();
-    app::save_settings(original / "COLOR.INI", settings);
-    const auto copy = dir / "copy";
-    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+    const CopiedStation station = copied_station(dir);
+    const auto& [original, copy] = station;
     const auto entries = [](const std::filesystem::path& folder) {
         std::size_t n = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder))
@@ -157,9 +173,7 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     };
     const std::size_t original_entries = entries(original);
 
-    const std::string warning = "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
-                                " names another working folder (" + original.string() +
-                                "); working in " + copy.string() + " as --workdir says\n";
+    const std::string warning = station.warning();
     const auto run = run_cli({"live", "msd", (copy / "msd" / "31-12-26.hor").string(),
                               "--workdir", copy.string(), "--simulate", "2026-12-31T20:50",
                               "2026-12-31T21:10"});
@@ -183,17 +197,9 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
 // original is left alone.
 TEST(Service, every_command_works_on_the_folder_given_and_says_once_that_the_settings_name_another) {
     TempDir dir;
-    const auto original = dir / "original";
-    write_complete_station(original);
-    write_msd_day(original);
-    app::Settings settings;
-    settings.working_folder = original.string();
-    app::save_settings(original / "COLOR.INI", settings);
-    const auto copy = dir / "copy";
-    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
-    const std::string warning = "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
-                                " names another working folder (" + original.string() +
-                                "); working in " + copy.string() + " as --workdir says\n";
+    const CopiedStation station = copied_station(dir);
+    const auto& [original, copy] = station;
+    const std::string warning = station.warning();
     const std::string month_file = "Dupont_122026vesk.TXT";
     const std::filesystem::path msd = copy / "msd";
     struct Case {

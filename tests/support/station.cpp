@@ -64,10 +64,11 @@ void write_complete_station(const std::filesystem::path& folder, Degrees degrees
                 text::join_crlf(complete_observer_lines(degrees)));
 }
 
-upload::UploadSettings local_server(int port) {
+upload::UploadSettings local_server(int port, const std::string& password) {
     upload::UploadSettings server;
     server.server = "127.0.0.1";
     server.port = port;
+    server.password = password;
     server.connect_timeout_s = 5;
     server.transfer_timeout_s = 10;
     return server;

@@ -26,7 +26,7 @@ void write_complete_station(const std::filesystem::path& folder,
 
 // The test FTP server's account (tests/support/ftp_server.py) on 127.0.0.1:`port`, with
 // time-outs that keep a fault short: 5 s to connect, 10 s for the whole transfer.
-upload::UploadSettings local_server(int port);
+upload::UploadSettings local_server(int port, const std::string& password = "pulsar");
 
 // A complete station on a permanent line that uploads every ten minutes to `server`, its live
 // source's files in `source_folder`: OBSERVER.INI, COLOR.INI and UPLOAD.INI in `work`.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/run_cli.hpp"
 #include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
@@ -40,9 +41,7 @@ using Life = ProgramRun;
 inline Life live_life(const std::vector<std::string>& args,
                       std::optional<std::chrono::milliseconds> cut_after,
                       unsigned timeout_s = 120) {
-    std::vector<std::string> all = {SKYQUILT_CLI_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    return run_program(all, timeout_s, nullptr, cut_after);
+    return run_program(cli_command(args), timeout_s, nullptr, cut_after);
 }
 
 // A live run going on beside the test, which can hold it (SIGSTOP), change the world around
@@ -52,7 +51,7 @@ class LiveProcess {
     explicit LiveProcess(const std::vector<std::string>& args, unsigned timeout_s = 120)
         // Standard output through a pipe: a file would meet the file-size limit of a full
         // disk, which makes the run's own writes fail as on a full disk.
-        : child_(with_cli(args), options(scratch_, timeout_s)) {
+        : child_(cli_command(args), options(scratch_, timeout_s)) {
         reader_ = std::thread([this, fd = child_.out_pipe()] {
             char buffer[4096];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
@@ -110,11 +109,6 @@ class LiveProcess {
         o.alarm_s = timeout_s;
         o.ignore_file_size_limit = true;
         return o;
-    }
-    static std::vector<std::string> with_cli(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {SKYQUILT_CLI_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
     }
 
     TempDir scratch_;
