@@ -162,9 +162,10 @@ void check_arguments(const LiveArgs& args) {
 // The clock as the run will read it, for the file a resume follows.
 model::DateTime clock_reading(const model::Clock& clock, const LiveArgs& args,
                               const std::filesystem::path& workdir) {
+    const app::StationFolder station(workdir);
     const bool ut =
         args.utc ||
-        (!args.local && app::load_program_options(workdir / app::kProgramOptionsFile).clock_ut);
+        (!args.local && app::load_program_options(station.program_options_file()).clock_ut);
     return ut ? clock.now_ut() : clock.now();
 }
 
