@@ -4,50 +4,38 @@
 // December 2026 counted from Meteor MSD files, live mode running beside it on the computer's
 // clock. Both programs are the built skyquilt-cli, run as a user runs them.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cli/http_client.hpp"
+#include "support/process.hpp"
 #include "support/station.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using skyquilt::testing::write_bytes;
 
-// A child process running the built skyquilt-cli, held to `cpu` when not negative.
-pid_t spawn(const std::vector<std::string>& args, int cpu, const fs::path& out) {
-    std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-    storage.insert(storage.end(), args.begin(), args.end());
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (cpu >= 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(cpu, &set);
-            ::sched_setaffinity(0, sizeof set, &set);
-        }
-        std::vector<char*> argv;
-        for (auto& a : storage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(fd, 1);
-        ::dup2(fd, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return pid;
+// The built skyquilt-cli with `args`.
+std::vector<std::string> cli(std::vector<std::string> args) {
+    args.insert(args.begin(), SKYQUILT_CLI_PATH);
+    return args;
+}
+
+// Both output streams into `out`, the process held to `cpu`.
+skyquilt::testing::ChildOptions logged_on_cpu(const fs::path& out, int cpu) {
+    skyquilt::testing::ChildOptions options;
+    options.out = options.err = out;
+    options.cpu = cpu;
+    return options;
 }
 
 std::string slurp(const fs::path& p) {
@@ -82,20 +70,20 @@ class Station {
         folder_ = ::mkdtemp(name);
         const fs::path work = folder_ / "station";
         skyquilt::testing::write_complete_station(work);
-        for (int day = 1; day <= 31; ++day) {
-            std::string lines;
-            for (int h = 0; h < 24; ++h) lines += "x|" + std::to_string((day * 7 + h * 3) % 40) + "\r\n";
-            write_bytes(work / "msd" / (std::to_string(day) + "-12-26.hor"), lines);
-        }
+        for (int day = 1; day <= 31; ++day)
+            skyquilt::testing::write_msd_day(work / "msd", 2026, 12, day,
+                                             [day](int h) { return (day * 7 + h * 3) % 40; });
         const std::string hor = (work / "msd/31-12-26.hor").string();
-        const pid_t month = spawn({"live", "msd", hor, "--workdir", work.string(), "--simulate",
-                                   "2026-12-31T20:50", "2026-12-31T21:20"},
-                                  -1, folder_ / "month.out");
-        ::waitpid(month, nullptr, 0);
-        live_ = spawn({"live", "--resume", "--workdir", work.string()}, 1, folder_ / "live.out");
-        serve_ = spawn({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0", "--at",
-                        "2026-12-31T21:20"},
-                       0, folder_ / "serve.out");
+        skyquilt::testing::run_program(cli({"live", "msd", hor, "--workdir", work.string(),
+                                            "--simulate", "2026-12-31T20:50", "2026-12-31T21:20"}),
+                                       0);
+        live_ = std::make_unique<skyquilt::testing::Child>(
+            cli({"live", "--resume", "--workdir", work.string()}),
+            logged_on_cpu(folder_ / "live.out", 1));
+        serve_ = std::make_unique<skyquilt::testing::Child>(
+            cli({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0", "--at",
+                 "2026-12-31T21:20"}),
+            logged_on_cpu(folder_ / "serve.out", 0));
         for (int i = 0; i < 500 && port_ <= 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const std::string out = slurp(folder_ / "serve.out");
@@ -103,24 +91,22 @@ class Station {
             if (at != std::string::npos && out.find("/\n", at) != std::string::npos)
                 port_ = std::stoi(out.substr(at + 10));
         }
-        started_rss_kib_ = status_kib(serve_, "VmRSS:");
+        started_rss_kib_ = status_kib(serve(), "VmRSS:");
     }
     ~Station() {
-        for (pid_t pid : {serve_, live_}) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        serve_->signal_and_wait(SIGTERM);
+        live_->signal_and_wait(SIGTERM);
         fs::remove_all(folder_);
     }
     int port() const { return port_; }
-    pid_t serve() const { return serve_; }
-    pid_t live() const { return live_; }
+    pid_t serve() const { return serve_->pid(); }
+    pid_t live() const { return live_->pid(); }
     long started_rss_kib() const { return started_rss_kib_; }
 
   private:
     fs::path folder_;
-    pid_t live_ = -1;
-    pid_t serve_ = -1;
+    std::unique_ptr<skyquilt::testing::Child> live_;
+    std::unique_ptr<skyquilt::testing::Child> serve_;
     int port_ = -1;
     long started_rss_kib_ = 0;
 };

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/app/settings.hpp"
-#include "core/upload/upload_settings.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "live_station.hpp"
 #include "model/upload/polled_uploader.hpp"
@@ -62,25 +60,13 @@ void lay_pictures(const fs::path& root) {
             }
 }
 
-void upload_every_ten_minutes(const fs::path& root, int port) {
-    app::Settings settings;
-    settings.working_folder = root.string();
-    settings.source_folder = (root / "pics").string();
-    settings.connection = app::Connection::Dsl;
-    settings.period = app::Period::TenMinutes;
-    app::save_settings(root / "COLOR.INI", settings);
-    upload::UploadSettings server;
-    server.server = "127.0.0.1";
-    server.port = port;
-    upload::save_upload_settings(root / "UPLOAD.INI", server);
-}
-
 void BM_SoakThreeMonthsHrofftWithUploads(benchmark::State& state) {
     for (auto _ : state) {
         Station station("soak");
         lay_pictures(station.root);
         testing::FtpServer server(testing::serving(station.root / "server"));
-        upload_every_ten_minutes(station.root, server.port());
+        testing::write_uploading_station(station.root, station.root / "pics",
+                                         testing::local_server(server.port()));
 
         const std::size_t fds_at_start = open_descriptors();
         const auto t0 = std::chrono::steady_clock::now();

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "core/app/observer.hpp"
 #include "model/model.hpp"
 #include "model/scheduler.hpp"
+#include "support/station.hpp"
 
 namespace skyquilt::bench {
 
@@ -98,55 +98,7 @@ struct Station {
                ("skyquilt-bench-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
-        const char* lines[] = {"[FIRST NAME]",
-                               "Jean",
-                               "[NAME]",
-                               "Dupont",
-                               "[COUNTRY]",
-                               "France ",
-                               "[CITY]",
-                               "Lyon",
-                               "[LONGITUDE Deg]",
-                               "004",
-                               "[LONGITUDE MN]",
-                               "50",
-                               "[LONGITUDE Sec]",
-                               "07",
-                               "[LONGITUDE +/-]",
-                               "-",
-                               "[LATITUDE Deg]",
-                               "045",
-                               "[LATITUDE MN]",
-                               "45",
-                               "[LATITUDE Sec]",
-                               "00",
-                               "[LATITUDE +/-]",
-                               "+",
-                               "[LONGITUDE GMAP]",
-                               "4.8357",
-                               "[LATITUDE GMAP]",
-                               "45.764",
-                               "[FREQUENCY]",
-                               "143.050",
-                               "[ANTENNA]",
-                               "Yagi 3",
-                               "[AZIMUT Deg]",
-                               "45",
-                               "[ELEVATION Deg]",
-                               "10",
-                               "[PRE-AMPLIFIER]",
-                               "none",
-                               "[RECEIVER]",
-                               "FT-817",
-                               "[OBSERVING METHOD]",
-                               "HROFFT",
-                               "[REMARKS]",
-                               "PC",
-                               "[E]"};
-        std::string text;
-        for (const char* l : lines) text += std::string(l) + "\r\n";
-        text += app::scramble_email("jean@example.org") + "\r\n";
-        write_file(root / "OBSERVER.INI", text);
+        testing::write_complete_station(root);
     }
     ~Station() {
         model.reset();

@@ -1,12 +1,45 @@
 # The program's version text comes from `git describe`, falling back to the project version.
-find_package(Git QUIET)
-set(SKYQUILT_VERSION_TEXT "${PROJECT_VERSION}")
-if(GIT_FOUND)
-  execute_process(COMMAND ${GIT_EXECUTABLE} describe --tags --always --dirty
-                  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-                  OUTPUT_VARIABLE _describe OUTPUT_STRIP_TRAILING_WHITESPACE
-                  RESULT_VARIABLE _rc ERROR_QUIET)
-  if(_rc EQUAL 0 AND _describe)
-    set(SKYQUILT_VERSION_TEXT "${PROJECT_VERSION} (${_describe})")
+# It is worked out at every build, not only at configure time, so that a binary built after a
+# commit or a checkout names that commit. The header is rewritten only when its text changes:
+# an unchanged commit rebuilds nothing.
+#
+# Included from the top-level CMakeLists.txt, it defines the target skyquilt_version_header.
+# Run as a script (cmake -P) with SOURCE_DIR, PROJECT_VERSION, TEMPLATE and OUTPUT, it writes
+# the header.
+
+function(skyquilt_version_text out_var source_dir project_version)
+  set(text "${project_version}")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} describe --tags --always --dirty
+                    WORKING_DIRECTORY ${source_dir}
+                    OUTPUT_VARIABLE describe OUTPUT_STRIP_TRAILING_WHITESPACE
+                    RESULT_VARIABLE rc ERROR_QUIET)
+    if(rc EQUAL 0 AND describe)
+      set(text "${project_version} (${describe})")
+    endif()
   endif()
+  set(${out_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  skyquilt_version_text(SKYQUILT_VERSION_TEXT "${SOURCE_DIR}" "${PROJECT_VERSION}")
+  # configure_file leaves the file (and its time) alone when the text is the same.
+  configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)
+  return()
 endif()
+
+set(SKYQUILT_VERSION_HEADER ${PROJECT_BINARY_DIR}/src/core/generated/core/version.hpp)
+# At configure time too, so that the header exists before the first build reads it.
+skyquilt_version_text(SKYQUILT_VERSION_TEXT "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}")
+configure_file(${PROJECT_SOURCE_DIR}/src/core/version.hpp.in ${SKYQUILT_VERSION_HEADER} @ONLY)
+# Runs at every build; BYPRODUCTS lets Ninja see that an unchanged header needs no rebuild.
+add_custom_target(skyquilt_version_header
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+          -DPROJECT_VERSION=${PROJECT_VERSION}
+          -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/core/version.hpp.in
+          -DOUTPUT=${SKYQUILT_VERSION_HEADER}
+          -P ${CMAKE_CURRENT_LIST_FILE}
+  BYPRODUCTS ${SKYQUILT_VERSION_HEADER}
+  COMMENT "Version text from git describe"
+  VERBATIM)

@@ -7,7 +7,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -237,23 +236,16 @@ bool apply_options(app::ProgramOptions& o, const Given& given) {
 
 // ---- The command -------------------------------------------------------------------------
 
-struct ConfigArgs {
-    Given values;          // every option's storage, by name
-    std::string password;  // only to refuse one given on the command line
-    bool password_asked = false;
-};
+}  // namespace
 
-void run_config(CLI::App& sub, ConfigArgs& args, const CommonOptions& common) {
+void run_config(const ConfigArgs& args, const CommonOptions& common) {
     if (args.password_asked && !args.password.empty())
         throw std::runtime_error(
             "--password takes no value: it reads the password from the terminal or from "
             "standard input, so that it never shows in the process list or the shell's history. "
             "Nothing was changed");
-    Given given;
-    for (const auto& [option, value] : args.values)
-        if (sub.count(option) > 0) given[option] = value;
-
-    StationFiles s = load_station(common.workdir);
+    const Given& given = args.given;
+    StationFiles s = load_station(common);
     const bool observer_changed = apply_observer(s.observer, given);
     const bool upload_changed = apply_upload_period(s.settings, given);
     bool server_changed = apply_server(s.server, given);
@@ -299,74 +291,6 @@ void run_config(CLI::App& sub, ConfigArgs& args, const CommonOptions& common) {
         std::cout << "The observer form is incomplete, missing " << app::field_list(missing)
                   << ": live mode will not start until they are set\n";
     if (!server_changed) warn_if_exposed(s);
-}
-
-struct OptionHelp {
-    const char* option;
-    const char* help;
-};
-
-const OptionHelp kObserverOptions[] = {
-    {"--first-name", "The observer's first name"},
-    {"--name", "The observer's name (blanks become _; it names the monthly files)"},
-    {"--country", "The country, as in the window's list (e.g. France)"},
-    {"--city", "The city"},
-    {"--longitude", "Longitude: degrees, minutes, seconds and E or W (e.g. 4:50:07E)"},
-    {"--latitude", "Latitude: degrees, minutes, seconds and N or S (e.g. 45:45:00N)"},
-    {"--longitude-decimal", "Longitude in decimal degrees (e.g. 4.8357)"},
-    {"--latitude-decimal", "Latitude in decimal degrees (e.g. 45.764)"},
-    {"--frequency", "The transmitter's frequency (e.g. 143.050)"},
-    {"--antenna", "The antenna"},
-    {"--azimuth", "The antenna's azimuth, degrees"},
-    {"--elevation", "The antenna's elevation, degrees"},
-    {"--preamplifier", "The pre-amplifier"},
-    {"--receiver", "The receiver"},
-    {"--method", "The observing method"},
-    {"--computer", "The computer type (the station block's remarks)"},
-    {"--email", "The observer's e-mail address (stored encoded)"},
-};
-
-const OptionHelp kOtherOptions[] = {
-    {"--connection", "Connection type: none (no upload), modem or lan (COLOR.INI)"},
-    {"--period", "Upload period: 10mn, hourly, 6h, 12h or daily (COLOR.INI)"},
-    {"--hour", "The hour of the daily upload, 0 to 23 (COLOR.INI)"},
-    {"--server", "The upload server's host name or address (UPLOAD.INI)"},
-    {"--port", "Its FTP port (default 21)"},
-    {"--user", "The user name on the server"},
-    {"--passive", "Passive data connections: yes or no"},
-    {"--remote-folder", "The folder on the server (default: the login folder)"},
-    {"--tls", "Explicit FTPS, required: yes or no"},
-    {"--tls-ca-file", "Certificates to trust for FTPS (default: the system's)"},
-    {"--connect-timeout", "Seconds to wait for the server to answer (default 20)"},
-    {"--transfer-timeout", "Seconds an upload may take in all (default 120)"},
-    {"--clock", "Count in ut or in the computer's local time (SKYQUILT.INI)"},
-    {"--silence-hours", "Hours without meteors or data before the silence warning; 0: never"},
-};
-
-}  // namespace
-
-void add_config_command(CLI::App& app, CommonOptions& common) {
-    auto args = std::make_shared<ConfigArgs>();
-    auto* sub = app.add_subcommand(
-        "config",
-        "Print the station's settings (the password never), or change them as the window "
-        "does: the observer form (OBSERVER.INI), the upload period (COLOR.INI), the upload "
-        "server (UPLOAD.INI, owner-only) and the clock (SKYQUILT.INI)");
-    for (const OptionHelp& o : kObserverOptions)
-        sub->add_option(o.option, args->values[o.option], o.help)->group("Observer form");
-    for (const OptionHelp& o : kOtherOptions)
-        sub->add_option(o.option, args->values[o.option], o.help)->group("Upload and clock");
-    sub->add_option("--password", args->password,
-                    "Ask for the server's password (typed without echo, or the first line of "
-                    "standard input); never give it on the command line")
-        ->expected(0, 1)
-        ->type_name("")
-        ->group("Upload and clock");
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([sub, args, &common] {
-        args->password_asked = sub->count("--password") > 0;
-        run_config(*sub, *args, common);
-    });
 }
 
 }  // namespace skyquilt::cli

@@ -1,7 +1,6 @@
 // skyquilt-cli hrofft: echo analysis of HROFFT pictures and the month's files.
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,11 +16,9 @@
 
 namespace skyquilt::cli {
 
-namespace {
-
 // One line per picture: the path as given, a tab and the six results separated by tabs.
 // A picture that cannot be read is reported on stderr and the others go on.
-void analyse(const std::vector<std::string>& pictures) {
+void run_hrofft_analyse(const std::vector<std::string>& pictures) {
     hrofft::PictureReader reader;
     int failed = 0;
     for (const std::string& picture : pictures) {
@@ -39,25 +36,25 @@ void analyse(const std::vector<std::string>& pictures) {
         }
     }
     std::cout.flush();
-    if (failed) throw CLI::RuntimeError(1);  // each failure has had its line already
+    if (failed) throw QuietFailure{1};  // each failure has had its line already
 }
 
 // The month run for the month the picture names, then the level files and the monthly
 // count file; prints the monthly count file's path.
-void month(const std::string& picture, const std::string& workdir) {
+void run_hrofft_month(const std::string& picture, const CommonOptions& common) {
     const hrofft::PictureMonth selected = hrofft::month_of(picture);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(picture, ec))
         throw std::runtime_error(picture + ": no such picture");
-    Workdir wd = open_workdir(workdir);
+    Workdir wd = open_workdir(common);
     hrofft::MonthRunRequest request;
     request.picture = picture;
-    request.data_folder = wd.data();
+    request.data_folder = wd.folder.data();
     request.name_for_files = wd.observer.name_for_files;
     hrofft::LevelFilesWritten written;
     request.outputs = [&] {
-        written = hrofft::write_level_files({wd.data(), wd.vesk(), selected.month, selected.year},
-                                            wd.observer);
+        written = hrofft::write_level_files(
+            {wd.folder.data(), wd.folder.vesk(), selected.month, selected.year}, wd.observer);
     };
     const auto warn = [](const hrofft::MonthRunResult& result) {
         for (const std::string& problem : result.problems)
@@ -70,31 +67,6 @@ void month(const std::string& picture, const std::string& workdir) {
         throw;
     }
     std::cout << written.monthly_file.string() << std::endl;
-}
-
-}  // namespace
-
-void add_hrofft_command(CLI::App& app, CommonOptions& common) {
-    auto* hrofft =
-        app.add_subcommand("hrofft", "HROFFT pictures: echo analysis and the month's files");
-    hrofft->require_subcommand(1);
-
-    auto pictures = std::make_shared<std::vector<std::string>>();
-    auto* analyse_cmd = hrofft->add_subcommand(
-        "analyse",
-        "Print each picture's path and six results, tab-separated: count10 count20 "
-        "count30 length10 length20 length30");
-    analyse_cmd->add_option("PICTURE", *pictures, "HROFFT pictures (PNG)")->required();
-    analyse_cmd->callback([pictures] { analyse(*pictures); });
-
-    auto picture = std::make_shared<std::string>();
-    auto* month_cmd = hrofft->add_subcommand(
-        "month",
-        "Analyse every picture of the month PICTURE names into the day files, write "
-        "the level files and the monthly count file, and print the latter's path");
-    month_cmd->add_option("PICTURE", *picture, "One HROFFT picture of the month")->required();
-    month_cmd->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    month_cmd->callback([picture, &common] { month(*picture, common.workdir); });
 }
 
 }  // namespace skyquilt::cli

@@ -1,7 +1,6 @@
 // skyquilt-cli import: a detection program's output into the monthly count file.
 #include <ctime>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -17,13 +16,6 @@
 namespace skyquilt::cli {
 
 namespace {
-
-struct ImportArgs {
-    std::string source;
-    std::string path;
-    std::string month;  // YYYY-MM, empty for the clock's month
-    std::string day;    // YYYY-MM-DD, empty for today (meteorv8 only)
-};
 
 struct Date {
     sources::YearMonth month;
@@ -94,6 +86,8 @@ void fill_matrix(const ImportArgs& args, const Date& date, data::MonthMatrix& ma
     }
 }
 
+}  // namespace
+
 void run_import(const ImportArgs& args, const CommonOptions& common) {
     if (args.source != "manalyzer" && args.source != "msd" && args.source != "spectrumlab" &&
         args.source != "meteorv8")
@@ -101,10 +95,11 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
                                  "\" (manalyzer, msd, spectrumlab or meteorv8)");
     const Date now = today();
     const Date date = month_and_day(args, now);
-    Workdir wd = open_workdir(common.workdir);
+    const Workdir wd = open_workdir(common);
     const std::string month_text = date.month.month_text();
-    const auto out_file = wd.vesk() / data::monthly_file_name(wd.observer.name_for_files,
-                                                              month_text, date.month.year_text());
+    const auto out_file =
+        wd.folder.vesk() /
+        data::monthly_file_name(wd.observer.name_for_files, month_text, date.month.year_text());
     const std::string heading = data::heading_abbreviation(month_text, now.month.month_text());
     const auto fill = [&](data::MonthMatrix& m) { fill_matrix(args, date, m); };
     data::MonthMatrix matrix;
@@ -119,29 +114,6 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
         data::write_monthly_file(out_file, matrix, heading, wd.observer);
     }
     std::cout << out_file.string() << '\n';
-}
-
-}  // namespace
-
-void add_import_command(CLI::App& app, CommonOptions& common) {
-    auto args = std::make_shared<ImportArgs>();
-    auto* sub =
-        app.add_subcommand("import",
-                           "Import a detection program's output into the monthly count file "
-                           "vesk/<name>_<MM><YYYY>vesk.TXT of the working folder; prints its path");
-    sub->add_option("SOURCE", args->source,
-                    "manalyzer (PATH: MAnalyzer's hourly data file), msd (PATH: the folder of "
-                    "Meteor MSD Soft's daily .hor files), spectrumlab (PATH: Spectrum Lab's "
-                    "monthly data file) or meteorv8 (PATH: Meteor v 8's .sta file of the day)")
-        ->required();
-    sub->add_option("PATH", args->path, "The file or folder to read")->required();
-    sub->add_option("--month", args->month,
-                    "The month imported and written, YYYY-MM (default: the clock's month)");
-    sub->add_option("--day", args->day,
-                    "meteorv8 only: the day read, YYYY-MM-DD (default: today); its month is "
-                    "the month written");
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([args, &common] { run_import(*args, common); });
 }
 
 }  // namespace skyquilt::cli

@@ -3,11 +3,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +19,7 @@
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
+#include "core/app/time_text.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
@@ -33,18 +32,6 @@
 namespace skyquilt::cli {
 
 namespace {
-
-struct LiveArgs {
-    std::string source;
-    std::string path;
-    std::vector<std::string> simulate;  // FROM TO
-    std::vector<std::string> jumps;     // AT BY, AT BY, ...
-    bool utc = false;
-    bool local = false;
-    bool resume = false;
-    bool upload_anyway = false;
-    std::string serve;  // ADDRESS:PORT of the station page, empty: none
-};
 
 // Prints each event as "YYYY-MM-DD hh:mm:ss EVENT DETAILS"; answers no dialog itself.
 class PrintingUi : public model::Ui {
@@ -62,11 +49,7 @@ class PrintingUi : public model::Ui {
     }
     void request_open_file(const model::OpenFileRequest&) override { ++dialogs; }
     void event(const std::string& name, const std::string& details) override {
-        const model::DateTime t = clock_();
-        char stamp[64];
-        std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                      t.hour, t.minute, t.second);
-        std::string line = std::string(stamp) + " " + name;
+        std::string line = app::event_stamp(clock_()) + " " + name;
         if (!details.empty()) line += " " + details;
         // Details may quote a server, a file name or a file: no escape codes on the terminal
         // or in the event log.
@@ -90,20 +73,11 @@ class NoBrowser : public model::Browser {
 
 // The local time "YYYY-MM-DDThh:mm" as an instant (milliseconds since 1970 UT).
 std::int64_t parse_moment(const std::string& text) {
-    int y, mo, d, h, mi;
-    char extra;
-    if (text.size() != 16 ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &extra) != 5 ||
-        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59)
+    const auto t = app::parse_minute(text);
+    if (!t)
         throw std::runtime_error("--simulate takes local times YYYY-MM-DDThh:mm, not \"" + text +
                                  "\"");
-    model::DateTime t;
-    t.year = static_cast<std::uint16_t>(y);
-    t.month = static_cast<std::uint16_t>(mo);
-    t.day = static_cast<std::uint16_t>(d);
-    t.hour = static_cast<std::uint16_t>(h);
-    t.minute = static_cast<std::uint16_t>(mi);
-    return model::instant_of_local(t);
+    return model::instant_of_local(*t);
 }
 
 // The clock jumps of a simulated run: pairs of a local time and a signed number of minutes.
@@ -168,49 +142,119 @@ void check_arguments(const LiveArgs& args) {
 // The clock as the run will read it, for the file a resume follows.
 model::DateTime clock_reading(const model::Clock& clock, const LiveArgs& args,
                               const std::filesystem::path& workdir) {
+    const app::StationFolder station(workdir);
     const bool ut =
         args.utc ||
-        (!args.local && app::load_program_options(workdir / app::kProgramOptionsFile).clock_ut);
+        (!args.local && app::load_program_options(station.program_options_file()).clock_ut);
     return ut ? clock.now_ut() : clock.now();
 }
 
-void run_live(const LiveArgs& args, const CommonOptions& common) {
-    check_arguments(args);
-    std::error_code ec;
-    const std::filesystem::path workdir =
-        std::filesystem::absolute(common.workdir, ec).lexically_normal();
-    if (ec || !std::filesystem::is_directory(workdir, ec))
-        throw std::runtime_error("Working folder " + common.workdir + " does not exist");
+// The simulated run's span and clock jumps; nothing for a run on the computer's clock.
+struct SimulatedSpan {
     std::optional<std::int64_t> from, to;
-    if (!args.simulate.empty()) {
-        from = parse_moment(args.simulate.at(0));
-        to = parse_moment(args.simulate.at(1));
-        if (*to < *from) throw std::runtime_error("--simulate: TO is before FROM");
-    }
-    if (!args.jumps.empty() && !from) throw std::runtime_error("--simulate-jump needs --simulate");
-    if (args.upload_anyway && !from) throw std::runtime_error("--upload-anyway needs --simulate");
-    const std::vector<ClockJump> jumps = parse_jumps(args.jumps);
-    model::ComputerClock computer_clock;
-    SimulatedClock simulated_clock(from.value_or(0));
-    model::Clock& clock = from ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
+    std::vector<ClockJump> jumps;
+};
 
-    warn_if_settings_name_another_folder(workdir);
-    std::string source = args.source;
+SimulatedSpan simulated_span(const LiveArgs& args) {
+    SimulatedSpan span;
+    if (!args.simulate.empty()) {
+        span.from = parse_moment(args.simulate.at(0));
+        span.to = parse_moment(args.simulate.at(1));
+        if (*span.to < *span.from) throw std::runtime_error("--simulate: TO is before FROM");
+    }
+    if (!args.jumps.empty() && !span.from)
+        throw std::runtime_error("--simulate-jump needs --simulate");
+    if (args.upload_anyway && !span.from)
+        throw std::runtime_error("--upload-anyway needs --simulate");
+    span.jumps = parse_jumps(args.jumps);
+    return span;
+}
+
+// The station folder, made absolute: the model keeps it in the files it writes.
+std::filesystem::path live_station(const CommonOptions& common) {
+    const app::StationFolder station = station_folder(common);
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(station.root(), ec).lexically_normal();
+    if (ec) throw std::runtime_error("Working folder " + common.workdir + " does not exist");
+    return absolute;
+}
+
+// What the run starts: the source and the file its start's dialog is answered with.
+struct LiveStart {
+    std::string source;
     std::filesystem::path path;
+};
+
+// The start given, or the one saved (--resume) as `clock` reads the time. Refused, before
+// anything is written, when live mode already runs in the folder; the model's own lock
+// decides a race between two.
+LiveStart choose_start(const LiveArgs& args, const std::filesystem::path& workdir,
+                       const model::Clock& clock) {
+    LiveStart start{args.source, {}};
     if (args.resume) {
         const SavedLiveStart saved = saved_live_start(workdir, clock_reading(clock, args, workdir));
-        source = saved.source;
-        path = saved.answer;
+        start = {saved.source, saved.answer};
     } else {
-        path = usable_path(args.path);
+        start.path = usable_path(args.path);
     }
-    const model::LiveSourceKind& start = find_start(source);
-    // Refused before anything is written; the model's own lock decides a race between two.
+    find_start(start.source);  // an unknown source is refused before the lock is looked at
     if (const auto holder = app::live_lock_holder(workdir))
         throw std::runtime_error(app::live_refusal_message(*holder) + " (" + workdir.string() +
                                  ")");
+    return start;
+}
 
-    if (!from) block_stop_signals();
+model::ModelOptions model_options(const LiveArgs& args, bool simulated) {
+    model::ModelOptions options;
+    if (args.utc || args.local) options.clock_ut = args.utc;
+    options.uploads_to_this_machine_only = simulated && !args.upload_anyway;
+    options.start_folder_is_working_folder = true;
+    return options;
+}
+
+// Start-up, the "start" event and the source's start answered with the start's file; throws
+// when live mode did not start.
+void start_source(model::Model& model, PrintingUi& ui, model::PolledUploader& uploader,
+                  const LiveStart& start, bool simulated) {
+    const model::LiveSourceKind& source = find_start(start.source);
+    start_up(model);
+    const bool ut = model.state().program.options.clock_ut;
+    ui.event("start", start.source + " " + start.path.string() + " clock=" + (ut ? "UT" : "local") +
+                          " version=" + kVersion);
+    source.start(model);
+    model.answer_open_file(start.path);
+    // A start may upload (HROFFT's does); on a simulated clock it ends before time moves on.
+    while (simulated && uploader.busy()) uploader.finish(model.transfers);
+    if (!(model.state().window.timers.*(source.timer)).enabled) {
+        const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
+        throw std::runtime_error("live mode did not start with " + start.path.string() + why);
+    }
+}
+
+// An upload still running is cancelled; its end is reported before the stop.
+void stop_live(model::Model& model, PrintingUi& ui, model::PolledUploader& uploader) {
+    while (uploader.busy()) {
+        uploader.cancel();
+        uploader.finish(model.transfers);
+    }
+    model.shell.FormClose();
+    ui.event("stop", "");
+}
+
+}  // namespace
+
+void run_live(const LiveArgs& args, const CommonOptions& common) {
+    check_arguments(args);
+    const std::filesystem::path workdir = live_station(common);
+    const SimulatedSpan span = simulated_span(args);
+    const bool simulated = span.from.has_value();
+    model::ComputerClock computer_clock;
+    SimulatedClock simulated_clock(span.from.value_or(0));
+    model::Clock& clock = simulated ? static_cast<model::Clock&>(simulated_clock) : computer_clock;
+    const LiveStart start = choose_start(args, workdir, clock);
+
+    if (!simulated) block_stop_signals();
     model::Model* running = nullptr;
     PrintingUi ui([&] {
         const bool ut = running && running->state().program.options.clock_ut;
@@ -233,35 +277,21 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const auto n = write(wake_fd, &one, sizeof one);
     });
-    model::ModelOptions options;
-    if (args.utc || args.local) options.clock_ut = args.utc;
-    options.uploads_to_this_machine_only = from && !args.upload_anyway;
-    options.start_folder_is_working_folder = true;
-    model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir, options);
+    model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir,
+                       model_options(args, simulated));
     running = &model;
 
-    start_up(model);
-    const bool ut = model.state().program.options.clock_ut;
-    ui.event("start", source + " " + path.string() + " clock=" + (ut ? "UT" : "local") +
-                          " version=" + kVersion);
-    start.start(model);
-    model.answer_open_file(path);
-    // A start may upload (HROFFT's does); on a simulated clock it ends before time moves on.
-    while (from && uploader.busy()) uploader.finish(model.transfers);
-    if (!(model.state().window.timers.*(start.timer)).enabled) {
-        const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
-        throw std::runtime_error("live mode did not start with " + path.string() + why);
-    }
+    start_source(model, ui, uploader, start, simulated);
     const auto page = args.serve.empty() ? nullptr : serve_beside_live(workdir, args.serve);
-    if (from) {
+    if (simulated) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
         run_simulated(
-            model, simulated_clock, *to,
+            model, simulated_clock, *span.to,
             [&] {
                 // An ended month's upload may follow the current month's at once.
                 while (uploader.busy()) uploader.finish(model.transfers);
             },
-            jumps);
+            span.jumps);
     } else {
         run_real_time(model, wake_fd, [&] {
             std::uint64_t count = 0;
@@ -269,63 +299,8 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
             uploader.deliver(model.transfers);
         });
     }
-    // An upload still running is cancelled; its end is reported before the stop.
-    while (uploader.busy()) {
-        uploader.cancel();
-        uploader.finish(model.transfers);
-    }
-    model.shell.FormClose();
-    ui.event("stop", "");
+    stop_live(model, ui, uploader);
     close(wake_fd);
-}
-
-}  // namespace
-
-void add_live_command(CLI::App& app, CommonOptions& common) {
-    auto args = std::make_shared<LiveArgs>();
-    auto* sub = app.add_subcommand(
-        "live",
-        "Follow a detection program's output live, as the window's Live menu does: the monthly "
-        "count file is refreshed every hour, carried across month ends and reloaded every ten "
-        "minutes. Prints one line per event (YYYY-MM-DD hh:mm:ss EVENT DETAILS); stops on "
-        "SIGINT or SIGTERM");
-    sub->add_option("SOURCE", args->source,
-                    "manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft (not with --resume)");
-    sub->add_option("PATH", args->path,
-                    "The file the Live menu's dialog would be answered with (msd: any .hor file "
-                    "of the folder; vesk: the monthly count file to follow; hrofft: one HROFFT "
-                    "picture of the current month)");
-    sub->add_flag("--resume", args->resume,
-                  "Start the live source of the working folder's last live start (COLOR.INI and "
-                  "SKYQUILT.INI) without SOURCE and PATH, as a service does after a reboot");
-    sub->add_option("--simulate", args->simulate,
-                    "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
-                    "as fast as the machine allows. A simulated run writes the working folder's "
-                    "files as a real one does (vesk/, img/, data/, the settings, the status "
-                    "and the live start to resume), so run it on a copy of the station; it "
-                    "uploads only to a server on this machine (localhost, 127.0.0.1, ::1) and "
-                    "skips any other upload (\"upload skipped simulated run\")")
-        ->expected(2);
-    sub->add_flag("--upload-anyway", args->upload_anyway,
-                  "With --simulate: upload the simulated months to the configured server even "
-                  "when it is not on this machine");
-    sub->add_option("--simulate-jump", args->jumps,
-                    "With --simulate: at the simulated local time AT (YYYY-MM-DDThh:mm), set the "
-                    "clock's reading forward or back by BY minutes (-60, 1440), as a time sync "
-                    "does; the timers keep their rhythm. May be given more than once")
-        ->expected(2)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    sub->add_flag("--utc", args->utc,
-                  "Read the clock in UT for this run (the hour a count goes to, file names, the "
-                  "month end, the upload schedule), whatever SKYQUILT.INI says; not saved");
-    sub->add_flag("--local", args->local,
-                  "Read the computer's local time for this run, whatever SKYQUILT.INI says");
-    sub->add_option("--serve", args->serve,
-                    "Serve the station page on ADDRESS:PORT while live mode runs, as `serve "
-                    "--listen` does (127.0.0.1:8090: this computer only; another address needs "
-                    "the access token); not with --simulate");
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([args, &common] { run_live(*args, common); });
 }
 
 }  // namespace skyquilt::cli

@@ -2,7 +2,6 @@
 #include <cctype>
 #include <ctime>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -14,13 +13,6 @@
 namespace skyquilt::cli {
 
 namespace {
-
-struct RenderArgs {
-    std::string file;
-    int day = 0;  // 0: the clock's day of the month
-    std::string font{chart::kDefaultFontSetting};
-    std::string web_host{chart::kDefaultWebHost};
-};
 
 struct MonthYear {
     std::string month;  // "01".."12"
@@ -66,39 +58,19 @@ int clock_day() {
     return local.tm_mday;
 }
 
-void render(const RenderArgs& args, const CommonOptions& common) {
-    const Workdir wd = open_workdir(common.workdir);
+}  // namespace
+
+void run_render(const RenderArgs& args, const CommonOptions& common) {
+    const Workdir wd = open_workdir(common);
     const std::filesystem::path file(args.file);
     const MonthYear when = month_year_in_name(file.filename().string());
 
     const chart::Font font(args.font);
     const chart::MonthChartsWritten written =
-        chart::write_month_charts({file, wd.root, when.month, when.year,
+        chart::write_month_charts({file, wd.folder.root(), when.month, when.year,
                                    args.day > 0 ? args.day : clock_day(), args.web_host},
                                   font, wd.observer);
     std::cout << written.png.string() << '\n' << written.jpeg.string() << '\n';
-}
-
-}  // namespace
-
-void add_render_command(CLI::App& app, CommonOptions& common) {
-    auto args = std::make_shared<RenderArgs>();
-    auto* sub = app.add_subcommand(
-        "render",
-        "Draw a monthly count file as the chart (img/<stem>_<MM><YYYY>.png) and the "
-        "upload image (img/<stem>_<MM><YYYY>.jpg), MM and YYYY taken from FILE's name");
-    sub->add_option("FILE", args->file, "The monthly count file")->required();
-    sub->add_option("--day", args->day,
-                    "Day of the month whose hours the histogram shows "
-                    "(default: today's day of the month)")
-        ->check(CLI::Range(1, 31));
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->add_option("--font", args->font, "Chart font: a fontconfig family name or a font file")
-        ->capture_default_str();
-    sub->add_option("--web-host", args->web_host,
-                    "Host name of the network's web site, ending the upload image's title")
-        ->capture_default_str();
-    sub->callback([args, &common] { render(*args, common); });
 }
 
 }  // namespace skyquilt::cli

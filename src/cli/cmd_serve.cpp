@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <iostream>
-#include <memory>
 #include <string>
 
 #include "cli/commands.hpp"
@@ -12,17 +11,11 @@
 
 namespace skyquilt::cli {
 
-namespace {
-
-struct ServeArgs {
-    std::string listen = kDefaultListen;
-    std::string at;
-};
-
-void serve(const ServeArgs& args, const CommonOptions& common) {
+void run_serve(const ServeArgs& args, const CommonOptions& common) {
+    const app::StationFolder station = station_folder(common);
     // Blocked before the server's threads start, so that only this thread takes the signal.
     block_stop_signals();
-    const auto server = open_station_server(common.workdir, args.listen, args.at, std::cout);
+    const auto server = open_station_server(station.root(), args.listen, args.at, std::cout);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGINT);
@@ -30,28 +23,6 @@ void serve(const ServeArgs& args, const CommonOptions& common) {
     int signal = 0;
     sigwait(&stop, &signal);
     server->stop();
-}
-
-}  // namespace
-
-void add_serve_command(CLI::App& app, CommonOptions& common) {
-    auto args = std::make_shared<ServeArgs>();
-    auto* sub = app.add_subcommand(
-        "serve",
-        "Serve the station page: the live state, the month's chart, upload image and counts, "
-        "and the latest events, read-only, for a browser on a phone or another computer; beside "
-        "a running live mode or on its own; stops on SIGINT or SIGTERM");
-    sub->add_option(
-        "--listen", args->listen,
-        "ADDRESS:PORT to listen on (default 127.0.0.1:8090, this computer only; port 0: "
-        "any free port). Another address, such as 0.0.0.0:8090, needs the access token "
-        "on every request: made on first use into the working folder's " +
-            std::string("serve-token.txt") + " (mode 0600) and shown once");
-    sub->add_option("--at", args->at,
-                    "Show the station as of this time (YYYY-MM-DDThh:mm, read as the program's "
-                    "clock) instead of now");
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([args, &common] { serve(*args, common); });
 }
 
 }  // namespace skyquilt::cli

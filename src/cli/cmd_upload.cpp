@@ -2,7 +2,6 @@
 // UPLOAD.INI; prints "upload done FILE FILE" or "upload aborted REASON".
 #include <ctime>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -44,8 +43,8 @@ MonthTexts month_texts(const std::string& arg) {
 }
 
 // UPLOAD.INI, after a word on its rights when others can read the password in it.
-upload::UploadSettings load_server(const std::filesystem::path& workdir) {
-    const auto file = workdir / upload::kUploadSettingsFileName;
+upload::UploadSettings load_server(const app::StationFolder& station) {
+    const auto file = station.upload_file();
     if (const auto warning = upload::exposed_settings_warning(file))
         std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
     return upload::load_upload_settings(file);
@@ -59,20 +58,22 @@ void report_and_exit(const upload::UploadResult& result) {
         return;
     }
     std::cout << "upload aborted " << text::printable(result.reason) << std::endl;
-    throw CLI::RuntimeError(1);
+    throw QuietFailure{1};
 }
 
-void upload_month(const std::string& month_arg, const CommonOptions& common) {
+}  // namespace
+
+void run_upload_month(const std::string& month_arg, const CommonOptions& common) {
     const MonthTexts when = month_texts(month_arg);
-    const Workdir wd = open_workdir(common.workdir);
+    const Workdir wd = open_workdir(common);
     const std::string& stem = wd.observer.name_for_files;
     upload::UploadJob job;
     try {
-        job.settings = load_server(wd.root);
-        job.files = {
-            upload::snapshot_file(wd.vesk() / data::monthly_file_name(stem, when.month, when.year)),
-            upload::snapshot_file(wd.img() /
-                                  chart::monthly_jpeg_name(stem, when.month, when.year))};
+        job.settings = load_server(wd.folder);
+        job.files = {upload::snapshot_file(wd.folder.vesk() /
+                                           data::monthly_file_name(stem, when.month, when.year)),
+                     upload::snapshot_file(wd.folder.img() /
+                                           chart::monthly_jpeg_name(stem, when.month, when.year))};
     } catch (const std::exception& e) {
         report_and_exit(upload::aborted(upload::JobKind::Upload, e.what()));
     }
@@ -80,13 +81,10 @@ void upload_month(const std::string& month_arg, const CommonOptions& common) {
 }
 
 // What the window's "Test connection" does: log in and list the folder, store nothing.
-void test_connection(const CommonOptions& common) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(common.workdir, ec))
-        throw std::runtime_error("Working folder " + common.workdir + " does not exist");
+void run_upload_test(const CommonOptions& common) {
     upload::UploadJob job;
     job.kind = upload::JobKind::Test;
-    job.settings = load_server(common.workdir);
+    job.settings = load_server(station_folder(common));
     if (job.settings.server.empty())
         throw std::runtime_error(
             "no upload server is set: skyquilt-cli config --server HOST "
@@ -98,31 +96,7 @@ void test_connection(const CommonOptions& common) {
         return;
     }
     std::cout << "Connection test failed: " << result.reason << std::endl;
-    throw CLI::RuntimeError(1);
-}
-
-}  // namespace
-
-void add_upload_command(CLI::App& app, CommonOptions& common) {
-    auto month = std::make_shared<std::string>();
-    auto* sub = app.add_subcommand(
-        "upload",
-        "Send a month's count file (vesk/) and JPEG (img/) to the server set in UPLOAD.INI; "
-        "prints \"upload done FILE FILE\" (exit 0) or \"upload aborted REASON\" (exit 1)");
-    auto test = std::make_shared<bool>(false);
-    sub->add_option("--month", *month, "The month to send, YYYY-MM (default: the clock's)");
-    sub->add_flag("--test", *test,
-                  "Only test the connection, as the window's \"Test connection\" does: log in and "
-                  "list the server's folder, store nothing; prints \"Connection test passed: "
-                  "...\" (exit 0) or \"Connection test failed: REASON\" (exit 1)")
-        ->excludes("--month");
-    sub->add_option("--workdir", common.workdir, "The working folder (default: .)");
-    sub->callback([month, test, &common] {
-        if (*test)
-            test_connection(common);
-        else
-            upload_month(*month, common);
-    });
+    throw QuietFailure{1};
 }
 
 }  // namespace skyquilt::cli

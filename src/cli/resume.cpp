@@ -10,6 +10,7 @@
 #include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
+#include "core/app/station_folder.hpp"
 #include "core/app/year_month.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
@@ -78,14 +79,14 @@ std::string cli_source_name(const std::string& live_source) {
 
 SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app::DateTime& now) {
     const app::YearMonth today{now.year, now.month};
-    const auto color_ini = workdir / "COLOR.INI";
+    // The folder the command was given, whatever COLOR.INI's [Directory] says (a copied
+    // COLOR.INI names the station it was copied from).
+    const app::StationFolder folder(workdir);
+    const auto color_ini = folder.settings_file();
     if (!file_exists(color_ini)) throw nothing_to_resume(workdir, "it has no COLOR.INI");
     // Reading a settings file that exists writes nothing.
     const app::Settings settings = app::load_settings(color_ini, app::Settings{});
-    // The folder the command was given, whatever COLOR.INI's [Directory] says (a copied
-    // COLOR.INI names the station it was copied from).
-    const std::filesystem::path& folder = workdir;
-    const auto record = app::read_live_record(folder);
+    const auto record = app::read_live_record(folder.path());
     if (!record && text::trim(settings.live_source).empty())
         throw nothing_to_resume(workdir, "COLOR.INI names no live source");
     if (!record || !record->resumable || record->file.empty())
@@ -103,11 +104,11 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app:
         const bool this_month =
             found && found->month == today.month_text() && found->year == today.year_text();
         if (!this_month) {
-            const auto observer_file = folder / "OBSERVER.INI";
+            const auto observer_file = folder.observer_file();
             const std::string stem = file_exists(observer_file)
                                          ? app::load_observer(observer_file).name_for_files
                                          : std::string("Name");
-            start.answer = folder / "vesk" /
+            start.answer = folder.vesk() /
                            data::monthly_file_name(stem, today.month_text(), today.year_text());
         }
     }

@@ -13,12 +13,12 @@
 
 namespace skyquilt::cli {
 
-StationFiles load_station(const std::string& workdir) {
-    const Workdir wd = open_workdir(workdir);
+StationFiles load_station(const CommonOptions& common) {
+    const Workdir wd = open_workdir(common);
     StationFiles s;
     std::error_code ec;
-    s.root = std::filesystem::absolute(wd.root, ec).lexically_normal();
-    if (ec) s.root = wd.root;
+    s.root = std::filesystem::absolute(wd.folder.root(), ec).lexically_normal();
+    if (ec) s.root = wd.folder.root();
     s.observer = wd.observer;
     app::Settings defaults;
     defaults.working_folder = s.root.string();

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/commands.hpp"
 #include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
+#include "core/app/station_folder.hpp"
 #include "core/upload/upload_settings.hpp"
 
 namespace skyquilt::cli {
@@ -18,15 +20,16 @@ struct StationFiles {
     app::Settings settings;
     upload::UploadSettings server;
     app::ProgramOptions options;
-    std::filesystem::path settings_file() const { return root / "COLOR.INI"; }
-    std::filesystem::path observer_file() const { return root / "OBSERVER.INI"; }
-    std::filesystem::path server_file() const { return root / upload::kUploadSettingsFileName; }
-    std::filesystem::path options_file() const { return root / app::kProgramOptionsFile; }
+    std::filesystem::path settings_file() const { return folder().settings_file(); }
+    std::filesystem::path observer_file() const { return folder().observer_file(); }
+    std::filesystem::path server_file() const { return folder().upload_file(); }
+    std::filesystem::path options_file() const { return folder().program_options_file(); }
+    app::StationFolder folder() const { return app::StationFolder(root); }
 };
 
 // Reads the working folder's files as the window does, writing the default OBSERVER.INI and
 // COLOR.INI when they are missing.
-StationFiles load_station(const std::string& workdir);
+StationFiles load_station(const CommonOptions& common);
 
 // Prints every setting for a person to read; never the password.
 void print_station(const StationFiles& s);

@@ -2,6 +2,8 @@
 #include "cli/station_page.hpp"
 
 #include "core/app/event_log.hpp"
+#include "core/app/station_folder.hpp"
+#include "core/app/time_text.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
 #include "core/text/cp1252.hpp"
@@ -114,12 +116,7 @@ void events_html(std::string& out, const Station& station, const model::DateTime
     out += "</ol>\n";
 }
 
-std::string stamp(const model::DateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year % 10000, t.month % 100,
-                  t.day % 100, t.hour % 100, t.minute % 100);
-    return text;
-}
+std::string stamp(const model::DateTime& t) { return app::minute_stamp(t); }
 
 std::string station_name(const Station& station) {
     return station.observer.empty() ? "Skyquilt station" : station.observer;
@@ -142,12 +139,12 @@ std::string month_query(app::YearMonth month) {
 }
 
 std::filesystem::path chart_png_file(const Station& station, app::YearMonth month) {
-    return station.folder / "img" /
+    return app::StationFolder(station.folder).img() /
            chart::chart_png_name(station.stem, month.month_text(), month.year_text());
 }
 
 std::filesystem::path upload_jpeg_file(const Station& station, app::YearMonth month) {
-    return station.folder / "img" /
+    return app::StationFolder(station.folder).img() /
            chart::monthly_jpeg_name(station.stem, month.month_text(), month.year_text());
 }
 

@@ -2,7 +2,6 @@
 #include "cli/station_report.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
 
 #include "core/app/event_log.hpp"
@@ -10,6 +9,8 @@
 #include "core/app/live_record.hpp"
 #include "core/app/live_status.hpp"
 #include "core/app/observer.hpp"
+#include "core/app/station_folder.hpp"
+#include "core/app/time_text.hpp"
 #include "core/text/key_values.hpp"
 #include "core/text/trim.hpp"
 #include "model/computer_clock.hpp"
@@ -29,19 +30,9 @@ bool file_exists(const std::filesystem::path& p) {
 }
 
 model::DateTime parse_at(const std::string& text) {
-    int y, mo, d, h, mi;
-    char extra;
-    if (text.size() != 16 ||
-        std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &y, &mo, &d, &h, &mi, &extra) != 5 ||
-        mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59)
-        throw std::runtime_error("--at takes a time YYYY-MM-DDThh:mm, not \"" + text + "\"");
-    model::DateTime t;
-    t.year = static_cast<std::uint16_t>(y);
-    t.month = static_cast<std::uint16_t>(mo);
-    t.day = static_cast<std::uint16_t>(d);
-    t.hour = static_cast<std::uint16_t>(h);
-    t.minute = static_cast<std::uint16_t>(mi);
-    return t;
+    const auto t = app::parse_minute(text);
+    if (!t) throw std::runtime_error("--at takes a time YYYY-MM-DDThh:mm, not \"" + text + "\"");
+    return *t;
 }
 
 // "TIME, RESULT" from the status, or what is known instead.
@@ -103,11 +94,12 @@ Station open_station(const std::filesystem::path& workdir) {
     // The folder given is the station, whatever COLOR.INI's [Directory] says: a copied
     // station folder must not show the original.
     station.folder = workdir;
-    if (file_exists(workdir / "COLOR.INI"))
-        station.settings = app::load_settings(workdir / "COLOR.INI", station.settings);
-    station.options = app::load_program_options(station.folder / app::kProgramOptionsFile);
-    if (file_exists(station.folder / "OBSERVER.INI")) {
-        const app::Observer observer = app::load_observer(station.folder / "OBSERVER.INI");
+    const app::StationFolder files(workdir);
+    if (file_exists(files.settings_file()))
+        station.settings = app::load_settings(files.settings_file(), station.settings);
+    station.options = app::load_program_options(files.program_options_file());
+    if (file_exists(files.observer_file())) {
+        const app::Observer observer = app::load_observer(files.observer_file());
         station.stem = observer.name_for_files;
         station.observer =
             text::trim(text::trim(observer.first_name) + " " + text::trim(observer.name));
@@ -152,7 +144,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
 MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
     MonthCounts counts;
     counts.month = month;
-    counts.file = station.folder / "vesk" /
+    counts.file = app::StationFolder(station.folder).vesk() /
                   data::monthly_file_name(station.stem, month.month_text(), month.year_text());
     counts.matrix.clear();
     counts.present = file_exists(counts.file);
@@ -205,7 +197,8 @@ std::vector<app::YearMonth> months_present(const Station& station) {
     std::error_code ec;
     const std::string prefix = station.stem + "_";
     const std::string suffix = "vesk.TXT";
-    for (const auto& entry : std::filesystem::directory_iterator(station.folder / "vesk", ec)) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(app::StationFolder(station.folder).vesk(), ec)) {
         const std::string name = entry.path().filename().string();
         if (name.size() != prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)

@@ -2,44 +2,28 @@
 // its output collected in files that the test reads while it runs.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/run_cli.hpp"
+#include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {
 
 class BackgroundCli {
   public:
-    explicit BackgroundCli(const std::vector<std::string>& args) {
-        std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-        storage.insert(storage.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : storage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const auto out = (scratch_ / "stdout").string();
-        const auto err = (scratch_ / "stderr").string();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            ::alarm(120);  // a hang fails the test instead of stopping it
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
+    explicit BackgroundCli(const std::vector<std::string>& args)
+        : child_(cli_command(args), options(scratch_)) {}
     ~BackgroundCli() { stop(); }
     BackgroundCli(const BackgroundCli&) = delete;
     BackgroundCli& operator=(const BackgroundCli&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_.pid(); }
     std::string out() const { return read_bytes(scratch_ / "stdout"); }
     std::string err() const { return read_bytes(scratch_ / "stderr"); }
 
@@ -51,10 +35,7 @@ class BackgroundCli {
         const auto end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             if (out().find(text) != std::string::npos) return true;
-            if (exit_code_ >= 0 || ::waitpid(pid_, &status_, WNOHANG) == pid_) {
-                record_exit();
-                return out().find(text) != std::string::npos;
-            }
+            if (child_.ended()) return out().find(text) != std::string::npos;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return false;
@@ -71,24 +52,21 @@ class BackgroundCli {
         return std::stoi(o.substr(colon + 1));
     }
 
-    // SIGTERM, then the exit code (128 + the signal when a signal ended it).
-    int stop() {
-        if (exit_code_ >= 0 || pid_ <= 0) return exit_code_;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, &status_, 0);
-        record_exit();
-        return exit_code_;
-    }
+    // Sends `sig` (SIGTERM: a clean stop; SIGKILL: a power cut) and waits: the exit code (128 +
+    // the signal when a signal ended it).
+    int stop(int sig = SIGTERM) { return child_.signal_and_wait(sig); }
 
   private:
-    void record_exit() {
-        exit_code_ = WIFEXITED(status_) ? WEXITSTATUS(status_) : 128 + WTERMSIG(status_);
+    static ChildOptions options(const TempDir& scratch) {
+        ChildOptions o;
+        o.out = scratch / "stdout";
+        o.err = scratch / "stderr";
+        o.alarm_s = 120;  // a hang fails the test instead of stopping it
+        return o;
     }
 
     TempDir scratch_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    int exit_code_ = -1;
+    Child child_;
 };
 
 }  // namespace skyquilt::testing

@@ -20,23 +20,10 @@ namespace {
 // Meteor MSD folder holding 31 December 2026.
 std::filesystem::path station_uploading_to(const std::filesystem::path& work, int port,
                                            const std::string& host = "127.0.0.1") {
-    write_complete_station(work);
-    app::Settings settings;
-    settings.working_folder = work.string();
-    settings.source_folder = (work / "msd").string();
-    settings.connection = app::Connection::Dsl;
-    settings.period = app::Period::TenMinutes;
-    app::save_settings(work / "COLOR.INI", settings);
-    upload::UploadSettings server;
+    upload::UploadSettings server = local_server(port);
     server.server = host;
-    server.port = port;
-    server.connect_timeout_s = 5;
-    server.transfer_timeout_s = 10;
-    upload::save_upload_settings(work / "UPLOAD.INI", server);
-    std::string day;
-    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(10 + h) + "\r\n";
-    write_bytes(work / "msd" / "31-12-26.hor", day);
-    return work / "msd" / "31-12-26.hor";
+    write_uploading_station(work, work / "msd", server);
+    return write_msd_day(work / "msd", 2026, 12, 31, [](int h) { return 10 + h; });
 }
 
 std::vector<std::string> lines_with(const std::string& out, const std::string& text) {

@@ -24,22 +24,8 @@ constexpr const char* kSecret = "SECRET-4f1c9a: never served";
 // A station that uploads every ten minutes to `port` and ran live mode from 20:50 to 21:20 on
 // 31 December 2026 (Meteor MSD, hour h counting 10 + h). A file beside it holds kSecret.
 std::filesystem::path ran_station(const std::filesystem::path& work, int port) {
-    write_complete_station(work);
-    app::Settings settings;
-    settings.working_folder = work.string();
-    settings.source_folder = (work / "msd").string();
-    settings.connection = app::Connection::Dsl;
-    settings.period = app::Period::TenMinutes;
-    app::save_settings(work / "COLOR.INI", settings);
-    upload::UploadSettings server;
-    server.server = "127.0.0.1";
-    server.port = port;
-    server.connect_timeout_s = 5;
-    server.transfer_timeout_s = 10;
-    upload::save_upload_settings(work / "UPLOAD.INI", server);
-    std::string day;
-    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(h == 3 ? 0 : 10 + h) + "\r\n";
-    write_bytes(work / "msd" / "31-12-26.hor", day);
+    write_uploading_station(work, work / "msd", local_server(port));
+    write_msd_day(work / "msd", 2026, 12, 31, [](int h) { return h == 3 ? 0 : 10 + h; });
     write_bytes(work / "secret.txt", kSecret);
     write_bytes(work.parent_path() / "secret.txt", kSecret);
     const auto run = run_cli({"live", "msd", (work / "msd" / "31-12-26.hor").string(), "--workdir",
@@ -463,9 +449,7 @@ TEST(ServeInsideLive,
     TempDir dir;
     const auto work = dir / "station";
     write_complete_station(work);
-    std::string day;
-    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(10 + h) + "\r\n";
-    write_bytes(work / "msd" / "31-12-26.hor", day);
+    write_msd_day(work / "msd", 2026, 12, 31, [](int h) { return 10 + h; });
     // A short simulated run saves the live start that --resume takes up.
     ASSERT_EQ(run_cli({"live", "msd", (work / "msd/31-12-26.hor").string(), "--workdir",
                        work.string(), "--simulate", "2026-12-31T01:00", "2026-12-31T01:05"})

@@ -2,12 +2,9 @@
 // mode per working folder (the second refused, a killed one taken over, SIGTERM a clean stop),
 // and `status` after a run.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <sstream>
@@ -21,6 +18,7 @@
 #include "core/data/monthly_file.hpp"
 #include "core/text/line_file.hpp"
 #include "core/upload/upload_settings.hpp"
+#include "support/ftp_server.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
@@ -31,10 +29,7 @@ const std::filesystem::path kPackaging = std::filesystem::path(SKYQUILT_SOURCE_D
 
 // Meteor MSD Soft's file of 31 December 2026: hour h counts 10 + h, hour 3 counts nothing.
 std::filesystem::path write_msd_day(const std::filesystem::path& work) {
-    std::string day;
-    for (int h = 0; h < 24; ++h) day += "x|" + std::to_string(h == 3 ? 0 : 10 + h) + "\r\n";
-    write_bytes(work / "msd" / "31-12-26.hor", day);
-    return work / "msd" / "31-12-26.hor";
+    return testing::write_msd_day(work / "msd", 2026, 12, 31, [](int h) { return h == 3 ? 0 : 10 + h; });
 }
 
 std::string line_of(const std::string& out, const std::string& label) {
@@ -140,20 +135,36 @@ TEST(Service, an_hrofft_resume_takes_the_newest_picture_not_one_from_the_future)
         << resumed.out << resumed.err;
 }
 
+// A station folder "original" copied whole to "copy": the copy's COLOR.INI names the original.
+struct CopiedStation {
+    std::filesystem::path original, copy;
+    // What a command run on the copy says once on stderr.
+    std::string warning() const {
+        return "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
+               " names another working folder (" + original.string() + "); working in " +
+               copy.string() + " as --workdir says\n";
+    }
+};
+
+CopiedStation copied_station(const TempDir& dir) {
+    const CopiedStation s{dir / "original", dir / "copy"};
+    write_complete_station(s.original);
+    write_msd_day(s.original);
+    app::Settings settings;
+    settings.working_folder = s.original.string();
+    settings.source_folder = (s.original / "msd").string();
+    app::save_settings(s.original / "COLOR.INI", settings);
+    std::filesystem::copy(s.original, s.copy, std::filesystem::copy_options::recursive);
+    return s;
+}
+
 // A station folder copied whole: its COLOR.INI names the folder it was copied from. The copy
 // given as --workdir is the station: the original is left alone, and the command says once
 // that COLOR.INI named another folder. The same folder spelled another way is no other folder.
 TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     TempDir dir;
-    const auto original = dir / "original";
-    write_complete_station(original);
-    write_msd_day(original);
-    app::Settings settings;
-    settings.working_folder = original.string();
-    settings.source_folder = (original / "msd").string();
-    app::save_settings(original / "COLOR.INI", settings);
-    const auto copy = dir / "copy";
-    std::filesystem::copy(original, copy, std::filesystem::copy_options::recursive);
+    const CopiedStation station = copied_station(dir);
+    const auto& [original, copy] = station;
     const auto entries = [](const std::filesystem::path& folder) {
         std::size_t n = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::recursive_directory_iterator(folder))
@@ -162,9 +173,7 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     };
     const std::size_t original_entries = entries(original);
 
-    const std::string warning = "skyquilt-cli: warning: " + (copy / "COLOR.INI").string() +
-                                " names another working folder (" + original.string() +
-                                "); working in " + copy.string() + " as --workdir says\n";
+    const std::string warning = station.warning();
     const auto run = run_cli({"live", "msd", (copy / "msd" / "31-12-26.hor").string(),
                               "--workdir", copy.string(), "--simulate", "2026-12-31T20:50",
                               "2026-12-31T21:10"});
@@ -181,6 +190,55 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     std::filesystem::create_directory_symlink(copy, dir / "link");
     const auto linked = run_cli({"status", "--workdir", (dir / "link").string()});
     EXPECT_EQ(linked.err, "");
+}
+
+// Every command follows the same rule: in a copied station folder whose COLOR.INI names the
+// original, the copy given as --workdir is the station, the command says so once, and the
+// original is left alone.
+TEST(Service, every_command_works_on_the_folder_given_and_says_once_that_the_settings_name_another) {
+    TempDir dir;
+    const CopiedStation station = copied_station(dir);
+    const auto& [original, copy] = station;
+    const std::string warning = station.warning();
+    const std::string month_file = "Dupont_122026vesk.TXT";
+    const std::filesystem::path msd = copy / "msd";
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path written;  // in the copy; empty: writes nothing there
+    };
+    const Case cases[] = {
+        {{"import", "msd", msd.string(), "--month", "2026-12"}, copy / "vesk" / month_file},
+        {{"render", (copy / "vesk" / month_file).string(), "--day", "31"},
+         copy / "img" / "Dupont_122026.png"},
+        {{"status", "--at", "2026-12-31T21:20"}, {}},
+        {{"config"}, {}},
+        {{"upload", "--test"}, {}},
+        {{"live", "msd", (msd / "31-12-26.hor").string(), "--simulate", "2026-12-31T20:50",
+          "2026-12-31T21:00"},
+         copy / "live-status.txt"},
+    };
+    const auto listing = [](const std::filesystem::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            names.push_back(e.path().string() + " " +
+                            std::to_string(e.last_write_time().time_since_epoch().count()));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = listing(original);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--workdir", copy.string()});
+        const CliRun run = run_cli(args);
+        EXPECT_EQ(run.err.rfind(warning, 0), 0u) << run.err;
+        // Said once, not once per file read.
+        EXPECT_EQ(run.err.find(warning, warning.size()), std::string::npos) << run.err;
+        if (!c.written.empty()) {
+            EXPECT_TRUE(std::filesystem::exists(c.written)) << run.err;
+        }
+        EXPECT_EQ(listing(original), before) << "the original station was written";
+    }
 }
 
 // The optional page unit's command, with the packaged environment file: the station page of
@@ -260,52 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
         NoResume{"neither", [](const auto&) {}, {}, "live needs SOURCE and PATH, or --resume"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// skyquilt-cli running on the computer's clock in the background, its output in a file.
-class Background {
-  public:
-    Background(const std::vector<std::string>& args, const std::filesystem::path& out) : out_(out) {
-        std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-        storage.insert(storage.end(), args.begin(), args.end());
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (auto& a : storage) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            ::alarm(120);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Background() {
-        if (pid_ > 0) signal_and_wait(SIGKILL);
-    }
-    pid_t pid() const { return pid_; }
-    // Waits (at most 30 s) until the output holds `text`.
-    bool wait_for(const std::string& text) const {
-        for (int i = 0; i < 600; ++i) {
-            if (read_bytes(out_).find(text) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    // Sends `sig` and returns the exit code (128 + the signal when one ended it).
-    int signal_and_wait(int sig) {
-        ::kill(pid_, sig);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    std::string output() const { return read_bytes(out_); }
-
-  private:
-    std::filesystem::path out_;
-    pid_t pid_ = -1;
-};
-
 TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_taken_over) {
     TempDir dir;
     const auto work = dir / "station";
@@ -317,9 +329,9 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
                   .exit_code,
               0);
 
-    Background first(resume, dir / "first.out");
+    BackgroundCli first(resume);
     // The start is written once the live lock is held.
-    ASSERT_TRUE(first.wait_for(" write ")) << first.output();
+    ASSERT_TRUE(first.wait_for(" write ", false, std::chrono::seconds(30))) << (first.out() + first.err());
     const std::string named = "skyquilt-cli, process " + std::to_string(first.pid());
     std::vector<std::string> second = resume;
     second.insert(second.end(), {"--simulate", "2026-12-31T05:00", "2026-12-31T06:00"});
@@ -333,15 +345,15 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
     EXPECT_EQ(status.exit_code, 0) << status.err;
     EXPECT_EQ(line_of(status.out, "Live mode"), "running (" + named + ")") << status.out;
 
-    EXPECT_EQ(first.signal_and_wait(SIGTERM), 0) << first.output();
-    EXPECT_NE(first.output().find(" stop"), std::string::npos) << first.output();
+    EXPECT_EQ(first.stop(SIGTERM), 0) << (first.out() + first.err());
+    EXPECT_NE((first.out() + first.err()).find(" stop"), std::string::npos) << (first.out() + first.err());
     const auto stopped = run_cli({"status", "--workdir", work.string()});
     EXPECT_EQ(line_of(stopped.out, "Live mode").rfind("not running (stopped ", 0), 0u)
         << stopped.out;
 
     // A live mode killed outright leaves its lock file; the next start takes it over.
-    Background killed(resume, dir / "killed.out");
-    ASSERT_TRUE(killed.wait_for(" write ")) << killed.output();
+    BackgroundCli killed(resume);
+    ASSERT_TRUE(killed.wait_for(" write ", false, std::chrono::seconds(30))) << (killed.out() + killed.err());
     const pid_t killed_pid = killed.pid();
     // Killed once its start is in the status file (the start's first write comes before).
     const auto status_file = work / "live-status.txt";
@@ -352,7 +364,7 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
         if (!recorded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(recorded) << read_bytes(status_file);
-    killed.signal_and_wait(SIGKILL);
+    killed.stop(SIGKILL);
     const auto after_kill = run_cli({"status", "--workdir", work.string()});
     EXPECT_NE(line_of(after_kill.out, "Live mode").find("ended without stopping"),
               std::string::npos)
@@ -364,35 +376,11 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
     EXPECT_EQ(taken_over.exit_code, 0) << taken_over.err;
 }
 
-// A port on 127.0.0.1 where nothing listens: connections to it are refused at once.
-int closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) {
     TempDir dir;
     const auto work = dir / "station";
-    write_complete_station(work);
+    write_uploading_station(work, work / "msd", local_server(closed_port()));
     const auto hor = write_msd_day(work);
-    app::Settings settings;
-    settings.working_folder = work.string();
-    settings.source_folder = (work / "msd").string();
-    settings.connection = app::Connection::Dsl;
-    settings.period = app::Period::TenMinutes;
-    app::save_settings(work / "COLOR.INI", settings);
-    upload::UploadSettings server;
-    server.server = "127.0.0.1";
-    server.port = closed_port();
-    server.connect_timeout_s = 5;
-    upload::save_upload_settings(work / "UPLOAD.INI", server);
 
     const auto run = run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
                               "2026-12-31T20:50", "2026-12-31T21:20"});

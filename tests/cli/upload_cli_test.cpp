@@ -4,19 +4,14 @@
 #include "cli/run_cli.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "support/ftp_server.hpp"
+#include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {
 namespace {
 
 void write_upload_ini(const std::filesystem::path& workdir, int port, const std::string& password) {
-    upload::UploadSettings s;
-    s.server = "127.0.0.1";
-    s.port = port;
-    s.password = password;
-    s.connect_timeout_s = 5;
-    s.transfer_timeout_s = 10;
-    upload::save_upload_settings(workdir / "UPLOAD.INI", s);
+    upload::save_upload_settings(workdir / "UPLOAD.INI", local_server(port, password));
 }
 
 TEST(CliUpload, sends_the_months_two_files_and_says_so) {

@@ -26,6 +26,7 @@
 #include "gui_fixture.hpp"
 #include "model/model.hpp"
 #include "support/ftp_server.hpp"
+#include "support/station.hpp"
 
 namespace skyquilt::gui::testing {
 namespace {
@@ -103,13 +104,7 @@ struct Station {
 };
 
 upload::UploadSettings server_at(int port, const std::string& password) {
-    upload::UploadSettings s;
-    s.server = "127.0.0.1";
-    s.port = port;
-    s.password = password;
-    s.connect_timeout_s = 5;
-    s.transfer_timeout_s = 10;
-    return s;
+    return skyquilt::testing::local_server(port, password);
 }
 
 void show_internet_page(TPagesDlg& window) {

@@ -13,6 +13,7 @@
 #include "core/text/line_file.hpp"
 #include "model/model.hpp"
 #include "model/scheduler.hpp"
+#include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::model::testing {
@@ -79,54 +80,9 @@ class FakeProcessList : public ProcessList {
     std::vector<ProcessEntry> running() const override { return entries; }
 };
 
-// OBSERVER.INI lines of a complete station description (East, North).
+// OBSERVER.INI lines of a complete station description (East, North), degrees as typed.
 inline std::vector<std::string> complete_observer_lines() {
-    return {"[FIRST NAME]",
-            "Jean",
-            "[NAME]",
-            "Dupont",
-            "[COUNTRY]",
-            "France ",
-            "[CITY]",
-            "Lyon",
-            "[LONGITUDE Deg]",
-            "4",
-            "[LONGITUDE MN]",
-            "50",
-            "[LONGITUDE Sec]",
-            "7",
-            "[LONGITUDE +/-]",
-            "-",
-            "[LATITUDE Deg]",
-            "45",
-            "[LATITUDE MN]",
-            "45",
-            "[LATITUDE Sec]",
-            "",
-            "[LATITUDE +/-]",
-            "+",
-            "[LONGITUDE GMAP]",
-            "4.8357",
-            "[LATITUDE GMAP]",
-            "45.764",
-            "[FREQUENCY]",
-            "143.050",
-            "[ANTENNA]",
-            "Yagi 3",
-            "[AZIMUT Deg]",
-            "45",
-            "[ELEVATION Deg]",
-            "10",
-            "[PRE-AMPLIFIER]",
-            "none",
-            "[RECEIVER]",
-            "FT-817",
-            "[OBSERVING METHOD]",
-            "HROFFT",
-            "[REMARKS]",
-            "PC",
-            "[E]",
-            app::scramble_email("jean@example.org")};
+    return skyquilt::testing::complete_observer_lines(skyquilt::testing::Degrees::AsTyped);
 }
 
 class ModelTest : public ::testing::Test {
@@ -167,8 +123,9 @@ class ModelTest : public ::testing::Test {
         return *model;
     }
 
-    // Fires the due timers in order, on the fake clock, until `end`, as a simulated run does.
-    void run_until(const DateTime& end) {
+    // Fires the due timers in order, on the fake clock, until `end`, as a simulated run does;
+    // `after_tick` runs after each tick.
+    void run_until(const DateTime& end, const std::function<void()>& after_tick = {}) {
         Scheduler scheduler(*model);
         scheduler.sync(naive_ms(clock.time));
         for (;;) {
@@ -176,6 +133,7 @@ class ModelTest : public ::testing::Test {
             if (!due || *due > naive_ms(end)) break;
             clock.time = from_naive_ms(*due);
             scheduler.fire_due(*due);
+            if (after_tick) after_tick();
         }
         clock.time = end;
     }

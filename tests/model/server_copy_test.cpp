@@ -66,16 +66,7 @@ class ServerCopyTest : public ModelTest {
     }
     // As a simulated run: the timers in order, each upload ended before the clock moves on.
     void run_until(const DateTime& end) {
-        Scheduler scheduler(*model);
-        scheduler.sync(naive_ms(clock.time));
-        for (;;) {
-            const auto due = scheduler.next_due();
-            if (!due || *due > naive_ms(end)) break;
-            clock.time = from_naive_ms(*due);
-            scheduler.fire_due(*due);
-            finish_upload();
-        }
-        clock.time = end;
+        ModelTest::run_until(end, [this] { finish_upload(); });
     }
 
     std::string station(const std::string& sub, const std::string& name) const {

@@ -28,11 +28,7 @@ class UploadTest : public ModelTest {
     // UPLOAD.INI pointing at 127.0.0.1:port with short time-outs.
     void start_with_month(int port, const std::string& password = "pulsar") {
         uploader = &polled;
-        upload::UploadSettings s;
-        s.server = "127.0.0.1";
-        s.port = port;
-        s.password = password;
-        s.connect_timeout_s = 5;
+        upload::UploadSettings s = skyquilt::testing::local_server(port, password);
         s.transfer_timeout_s = 15;
         upload::save_upload_settings(path("UPLOAD.INI"), s);
         start_complete();

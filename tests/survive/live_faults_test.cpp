@@ -22,13 +22,8 @@ namespace fs = std::filesystem;
 
 // Meteor MSD Soft's hour files of 30 and 31 December 2026 and 1 January 2027.
 void write_msd_days(const fs::path& src) {
-    for (const auto& [day, month, year] : {std::tuple{30, 12, 26}, {31, 12, 26}, {1, 1, 27}}) {
-        std::string lines;
-        for (int h = 0; h < 24; ++h) lines += "x|" + std::to_string(day * 3 + h) + "\r\n";
-        write_bytes(src / (std::to_string(day) + "-" + std::to_string(month) + "-" +
-                           std::to_string(year) + ".hor"),
-                    lines);
-    }
+    for (const auto& [day, month, year] : {std::tuple{30, 12, 2026}, {31, 12, 2026}, {1, 1, 2027}})
+        write_msd_day(src, year, month, day, [day = day](int h) { return day * 3 + h; });
 }
 
 const char* const kMonthFiles[] = {"Dupont_122026vesk.TXT", "Dupont_012027vesk.TXT"};

@@ -2,9 +2,7 @@
 // by a power cut (SIGKILL after a wall-clock delay), then started again.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "cli/run_cli.hpp"
+#include "support/process.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {
@@ -33,87 +33,26 @@ inline std::vector<std::string> live_args(const std::string& source,
     return {"live", source, path.string(), "--workdir", workdir.string(), "--simulate", from, to};
 }
 
-struct Life {
-    int exit_code = -1;  // 128 + the signal when a signal ended it
-    bool cut = false;    // killed by the power cut
-    std::string out;
-    std::string err;
-};
+using Life = ProgramRun;
 
 // Runs the built skyquilt-cli with `args`; when `cut_after` is given and the run is still
-// going after it, kills it with SIGKILL. A run that hangs for `timeout_s` is killed too
-// (exit code 128 + SIGALRM).
+// going after it, kills it with SIGKILL (Life::cut). A run that hangs for `timeout_s` is
+// killed too (exit code 128 + SIGALRM).
 inline Life live_life(const std::vector<std::string>& args,
                       std::optional<std::chrono::milliseconds> cut_after,
                       unsigned timeout_s = 120) {
-    TempDir scratch;
-    const auto out_file = scratch / "stdout";
-    const auto err_file = scratch / "stderr";
-    std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-    storage.insert(storage.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : storage) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::alarm(timeout_s);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    Life life;
-    int status = 0;
-    if (cut_after) {
-        const auto deadline = std::chrono::steady_clock::now() + *cut_after;
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                life.cut = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    } else {
-        ::waitpid(pid, &status, 0);
-    }
-    life.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    life.out = read_bytes(out_file);
-    life.err = read_bytes(err_file);
-    return life;
+    return run_program(cli_command(args), timeout_s, nullptr, cut_after);
 }
 
 // A live run going on beside the test, which can hold it (SIGSTOP), change the world around
 // it, and let it go on (SIGCONT).
 class LiveProcess {
   public:
-    explicit LiveProcess(const std::vector<std::string>& args, unsigned timeout_s = 120) {
-        std::vector<std::string> storage = {SKYQUILT_CLI_PATH};
-        storage.insert(storage.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : storage) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const auto err_file = scratch_ / "stderr";
-        // Standard output through a pipe: a file would meet the file-size limit of a full disk.
-        int out[2];
-        if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out[1], 1);
-            ::dup2(err, 2);
-            ::close(out[0]);
-            // A file-size limit makes writes fail as on a full disk, instead of killing.
-            ::signal(SIGXFSZ, SIG_IGN);
-            ::alarm(timeout_s);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        reader_ = std::thread([this, fd = out[0]] {
+    explicit LiveProcess(const std::vector<std::string>& args, unsigned timeout_s = 120)
+        // Standard output through a pipe: a file would meet the file-size limit of a full
+        // disk, which makes the run's own writes fail as on a full disk.
+        : child_(cli_command(args), options(scratch_, timeout_s)) {
+        reader_ = std::thread([this, fd = child_.out_pipe()] {
             char buffer[4096];
             for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
                 const std::lock_guard<std::mutex> lock(mutex_);
@@ -123,23 +62,20 @@ class LiveProcess {
         });
     }
     ~LiveProcess() {
-        if (!ended_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        child_.signal_and_wait(SIGKILL);
         if (reader_.joinable()) reader_.join();
     }
     LiveProcess(const LiveProcess&) = delete;
     LiveProcess& operator=(const LiveProcess&) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const { return child_.pid(); }
     std::string out() {
         const std::lock_guard<std::mutex> lock(mutex_);
         return out_;
     }
     std::string err() const { return read_bytes(scratch_ / "stderr"); }
-    void hold() { ::kill(pid_, SIGSTOP); }
-    void go_on() { ::kill(pid_, SIGCONT); }
+    void hold() { child_.signal(SIGSTOP); }
+    void go_on() { child_.signal(SIGCONT); }
 
     // Waits until `done` holds for the output so far, and holds the run there. False when the
     // run ended first or `limit` passed.
@@ -151,12 +87,7 @@ class LiveProcess {
                 hold();
                 return true;
             }
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                ended_ = true;
-                exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                return false;
-            }
+            if (child_.ended()) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
@@ -164,22 +95,24 @@ class LiveProcess {
 
     // Lets the run go on to its end; its exit code. The whole output is there afterwards.
     int finish() {
-        if (!ended_) {
-            go_on();
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            ended_ = true;
-            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
+        go_on();
+        const int exit_code = child_.wait();
         if (reader_.joinable()) reader_.join();
-        return exit_code_;
+        return exit_code;
     }
 
   private:
+    static ChildOptions options(const TempDir& scratch, unsigned timeout_s) {
+        ChildOptions o;
+        o.err = scratch / "stderr";
+        o.out_to_pipe = true;
+        o.alarm_s = timeout_s;
+        o.ignore_file_size_limit = true;
+        return o;
+    }
+
     TempDir scratch_;
-    pid_t pid_ = -1;
-    bool ended_ = false;
-    int exit_code_ = -1;
+    Child child_;
     std::mutex mutex_;
     std::string out_;
     std::thread reader_;

@@ -50,19 +50,9 @@ std::tm tm_of(Minutes m) {
 // A station that uploads every ten minutes to the server on `port`, each upload given
 // `transfer_timeout_s` in all.
 void prepare_station(const fs::path& work, int port, int transfer_timeout_s = 10) {
-    write_complete_station(work);
-    app::Settings settings;
-    settings.working_folder = work.string();
-    settings.source_folder = (work / "src").string();
-    settings.connection = app::Connection::Dsl;
-    settings.period = app::Period::TenMinutes;
-    app::save_settings(work / "COLOR.INI", settings);
-    upload::UploadSettings server;
-    server.server = "127.0.0.1";
-    server.port = port;
-    server.connect_timeout_s = 5;
+    upload::UploadSettings server = local_server(port);
     server.transfer_timeout_s = transfer_timeout_s;
-    upload::save_upload_settings(work / "UPLOAD.INI", server);
+    write_uploading_station(work, work / "src", server);
 }
 
 // A detection program and what it has written by a given minute.

@@ -5,16 +5,13 @@
 
 #include "core/upload/upload_job.hpp"
 #include "core/upload/upload_settings.hpp"
+#include "support/station.hpp"
 
 namespace skyquilt::upload::testing {
 
 // Short time-outs: a test never waits long for a fault to show.
 inline UploadSettings local_settings(int port) {
-    UploadSettings s;
-    s.server = "127.0.0.1";
-    s.port = port;
-    s.password = "pulsar";
-    s.connect_timeout_s = 5;
+    UploadSettings s = skyquilt::testing::local_server(port);
     s.transfer_timeout_s = 15;
     s.low_speed_time_s = 3;
     return s;

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/app/station_folder.hpp"
 #include "core/app/year_month.hpp"
 
 namespace skyquilt::app {
 
-inline constexpr const char* kEventLogFolder = "events";
+inline constexpr const char* kEventLogFolder = station_sub::kEvents;
 
 // folder/events/events-YYYY-MM.log
 std::filesystem::path event_log_file(const std::filesystem::path& folder, YearMonth month);

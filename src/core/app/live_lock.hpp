@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/app/station_folder.hpp"
+
 namespace skyquilt::app {
 
 // Its own file, apart from the lock that guards file updates: one process holding both
 // flocks on one file would block itself.
-inline constexpr const char* kLiveLockFile = ".skyquilt-live.lock";
+inline constexpr const char* kLiveLockFile = station_file::kLiveLock;
 
 // Who holds a live lock, as written in the lock file. A holder caught between taking the lock
 // and writing its name reads as pid 0 and an empty program.

@@ -5,11 +5,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/app/station_folder.hpp"
 #include "core/text/key_values.hpp"
 
 namespace skyquilt::app {
 
-inline constexpr const char* kLiveStatusFile = "live-status.txt";
+inline constexpr const char* kLiveStatusFile = station_file::kLiveStatus;
 
 // The keys the live process writes, in this order.
 namespace status_key {

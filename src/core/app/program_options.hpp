@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/app/station_folder.hpp"
+
 namespace skyquilt::app {
 
 struct ProgramOptions {
@@ -16,7 +18,7 @@ struct ProgramOptions {
     bool operator==(const ProgramOptions&) const = default;
 };
 
-inline constexpr const char* kProgramOptionsFile = "SKYQUILT.INI";
+inline constexpr const char* kProgramOptionsFile = station_file::kProgramOptions;
 
 // Missing file or keys give the defaults; unknown keys are ignored. Throws std::runtime_error
 // when the file exists but cannot be read.

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "core/app/station_folder.hpp"
+
 namespace skyquilt::upload {
 
-inline constexpr const char* kUploadSettingsFileName = "UPLOAD.INI";
+inline constexpr const char* kUploadSettingsFileName = app::station_file::kUpload;
 
 struct UploadSettings {
     std::string server;  // host name or address; empty: no upload can run
