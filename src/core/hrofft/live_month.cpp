@@ -162,14 +162,16 @@ MonthRunResult LiveMonth::run_once(const MonthRunRequest& request, Look look) {
                                       " (not read again until it changes)");
     }
     decode(jobs, request, result);
-    for (int slot = 0; slot < kSlotsPerMonth; ++slot) {
-        const Slot& s = slots_[slot];
+    const Slot* last = nullptr;
+    std::size_t with_results = 0;
+    for (const Slot& s : slots_) {
         if (!s.picture) continue;
         ++result.pictures;
-        if (s.results) result.last_picture = s.picture->path;
+        if (!s.results) continue;
+        ++with_results;
+        last = &s;
     }
-    std::size_t with_results = 0;
-    for (const Slot& s : slots_) with_results += s.picture && s.results ? 1 : 0;
+    if (last) result.last_picture = last->picture->path;
     result.from_cache = with_results - result.decoded;
 
     // From reading the day files to renaming the last file made from them, no other run of
