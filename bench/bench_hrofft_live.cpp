@@ -70,26 +70,34 @@ void start_hrofft(Station& station, const fs::path& chosen) {
     station.model->answer_open_file(chosen);
 }
 
-// The last ten pictures of the month arrive one by one (31 Dec 22:10 to 23:40); each
-// iteration is the tick that finds one and processes it.
-void BM_NewPictureAtMonthEnd(benchmark::State& state) {
+// The last ten pictures of day `day` arrive one by one (22:10 to 23:40), every earlier
+// picture of the month in place; each iteration is the tick that finds one and processes it.
+void new_pictures_on_day(benchmark::State& state, int day) {
     Station station("hrofft-new");
     PictureFolder folder(station.root);
-    folder.fill_until(31, 22, 10);
-    station.start_up(at(2026, 12, 31, 22, 5));
-    start_hrofft(station, folder.pics / PictureFolder::name(31, 22, 0));
+    folder.fill_until(day, 22, 10);
+    station.start_up(at(2026, 12, day, 22, 5));
+    start_hrofft(station, folder.pics / PictureFolder::name(day, 22, 0));
     int minutes = 22 * 60;
     for (auto _ : state) {
         state.PauseTiming();
         minutes += 10;
-        folder.put(31, minutes / 60, minutes % 60, true);
+        folder.put(day, minutes / 60, minutes % 60, true);
         const int tick = minutes + 11;
-        station.clock.ms = at(2026, 12, 31, tick / 60, tick % 60);
+        station.clock.ms = at(2026, 12, day, tick / 60, tick % 60);
         state.ResumeTiming();
         station.model->timer_fired("Timer_live_hrofft");
     }
 }
+
+// At the end of a month of 4,464 pictures.
+void BM_NewPictureAtMonthEnd(benchmark::State& state) { new_pictures_on_day(state, 31); }
 BENCHMARK(BM_NewPictureAtMonthEnd)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on the month's first day (132 pictures before): a tick's cost should not grow
+// with the month.
+void BM_NewPictureAtMonthStart(benchmark::State& state) { new_pictures_on_day(state, 1); }
+BENCHMARK(BM_NewPictureAtMonthStart)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of a processing, each alone on the same month: the warm month run and the level
 // files (the rest is the chart, its images and the monthly count file).

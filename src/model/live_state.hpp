@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/app/live_record.hpp"
+#include "core/hrofft/live_month.hpp"
+#include "core/hrofft/written_files.hpp"
 
 namespace skyquilt::model {
 
@@ -31,6 +33,12 @@ struct HrofftLiveState {
     // Problems of the month runs already reported: a picture that cannot be read is reported
     // once, not at every processing.
     std::set<std::string> reported;
+    // The months in memory by month key (year * 12 + month - 1): the current one and the
+    // one before, which the first hours of a month look at again.
+    std::map<int, hrofft::LiveMonth> months;
+    // The level files and monthly count files as last written, so that unchanged ones are
+    // not written again.
+    hrofft::WrittenFiles written;
 };
 
 struct LiveState {

@@ -8,6 +8,7 @@
 
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
+#include "core/hrofft/written_files.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/file_lock.hpp"
 #include "core/text/line_file.hpp"
@@ -87,12 +88,19 @@ LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Obser
     // folders' locks (the data folder first), so that no other run changes a day file in
     // between or writes older level files after these.
     const text::FolderLock data_lock(request.data_folder);
-    const text::FolderLock vesk_lock(request.vesk_folder);
     MonthDays days;
     for (int day = 1; day <= 31; ++day)
         days[day - 1] =
             read_day(request.data_folder / day_file_name(name, request.month, day, request.year));
+    WrittenFiles written;
+    return write_level_files(request, observer, days, tracer, &written);
+}
 
+LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Observer& observer,
+                                    const MonthDays& days, const std::function<void()>& tracer,
+                                    WrittenFiles* files) {
+    const std::string name = app::safe_file_name(observer.name_for_files);
+    const text::FolderLock vesk_lock(request.vesk_folder);
     const std::string month_year = two_digits(request.month) + std::to_string(request.year);
     LevelFilesWritten written;
     std::array<std::string, 6> level_bytes;
@@ -114,9 +122,10 @@ LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Obser
         request.vesk_folder /
         data::monthly_file_name(name, two_digits(request.month), std::to_string(request.year));
 
-    for (int sum = 0; sum < 6; ++sum)
-        text::write_file_atomic(written.level_files[sum], level_bytes[sum]);
-    text::write_file_atomic(written.monthly_file, text::join_crlf(monthly));
+    WrittenFiles local;
+    WrittenFiles& out = files ? *files : local;
+    for (int sum = 0; sum < 6; ++sum) out.write(written.level_files[sum], level_bytes[sum]);
+    out.write(written.monthly_file, text::join_crlf(monthly));
     if (tracer) tracer();
     return written;
 }

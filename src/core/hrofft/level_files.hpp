@@ -67,6 +67,16 @@ struct LevelFilesWritten {
 LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Observer& observer,
                                     const std::function<void()>& tracer = {});
 
+class WrittenFiles;
+
+// The same from the month's day files as a run holds them in memory (LiveMonth::days):
+// files whose bytes are unchanged are not written again when `written` remembers them or
+// they read the same. The vesk folder is locked while they are written; the caller holds
+// the data folder's lock.
+LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Observer& observer,
+                                    const MonthDays& days, const std::function<void()>& tracer,
+                                    WrittenFiles* written);
+
 // The hidden button's handler, kept under its name.
 inline LevelFilesWritten veskbt_hrofftClick(const LevelFilesRequest& request,
                                             app::Observer& observer,

@@ -65,16 +65,23 @@ class Slots {
         pictures_.push_back(std::move(picture));
     }
     std::vector<MonthPicture> in_order() {
-        std::sort(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
-            return a.index() != b.index() ? a.index() < b.index() : a.path < b.path;
-        });
+        sort();
         const auto same_slot = [](const auto& a, const auto& b) { return a.index() == b.index(); };
         pictures_.erase(std::unique(pictures_.begin(), pictures_.end(), same_slot),
                         pictures_.end());
         return std::move(pictures_);
     }
+    std::vector<MonthPicture> all_in_order() {
+        sort();
+        return std::move(pictures_);
+    }
 
   private:
+    void sort() {
+        std::sort(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
+            return a.index() != b.index() ? a.index() < b.index() : a.path < b.path;
+        });
+    }
     std::vector<MonthPicture> pictures_;
 };
 
@@ -83,6 +90,27 @@ class Slots {
 }
 
 }  // namespace
+
+std::optional<MonthPicture> picture_slot(std::string_view name, std::string_view stem_name) {
+    return slot_of(name, stem_name);
+}
+
+std::vector<MonthPicture> list_month_picture_names(const PictureMonth& month) {
+    const std::string folder = month.folder.string();
+    const std::string listed = folder.empty() ? "." : folder;
+    Slots slots;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(listed, ec);
+    if (ec) cannot_list(listed, ec.message());
+    for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) cannot_list(listed, ec.message());
+        const std::string name = it->path().filename().string();
+        if (auto picture = slot_of(name, month.stem_name))
+            slots.offer(std::move(*picture), name, folder);
+    }
+    if (ec) cannot_list(listed, ec.message());
+    return slots.all_in_order();
+}
 
 std::vector<MonthPicture> find_month_pictures(const PictureMonth& month) {
     const std::string folder = month.folder.string();

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/hrofft/day_file.hpp"
@@ -30,5 +32,15 @@ struct MonthPicture {
 // is taken, which puts ".PNG" first. Only regular files (or links to them) count.
 // Throws std::runtime_error when the folder cannot be listed.
 std::vector<MonthPicture> find_month_pictures(const PictureMonth& month);
+
+// The month's candidate names as find_month_pictures finds them, without examining any:
+// every name of each slot, in slot order and then byte order, without stamps (a name may
+// turn out not to be a regular file). Throws std::runtime_error when the folder cannot be
+// listed.
+std::vector<MonthPicture> list_month_picture_names(const PictureMonth& month);
+
+// The slot a file name (without its folder) stands for, if it is one of the candidate names
+// of the month whose pictures' names begin with `stem_name`; path and stamp are left empty.
+std::optional<MonthPicture> picture_slot(std::string_view name, std::string_view stem_name);
 
 }  // namespace skyquilt::hrofft

@@ -61,6 +61,12 @@ class ResultCache {
     // and the reason), and a closing line with the number of entries and the CRC-32 of
     // everything before it.
     std::string serialise() const;
+    // The line that, appended after the closing line, brings a cache read back to this
+    // slot's present entry: "+", the CRC-32 of the entry's line and the line itself, or
+    // "-", the CRC-32 of the slot number and the number when the slot is empty. Appended
+    // lines are applied in order; one that is damaged (a write cut short) makes the file
+    // damaged as a whole, like any other fault.
+    std::string appended_line(int slot) const;
     bool operator==(const ResultCache&) const = default;
 
   private:
@@ -72,6 +78,9 @@ class ResultCache {
         bool operator==(const Entry&) const = default;
     };
     const Entry* entry_for(int slot, std::string_view tail, const FileStamp& stamp) const;
+    void append_entry(std::string& out, std::size_t slot, const Entry& entry) const;
+    bool apply_appended(std::string_view line);
+    bool parse_entry(std::string_view line, int& slot);
     bool store(int slot, Entry entry);
     std::string stem_;
     std::vector<std::optional<Entry>> slots_;  // kSlotsPerMonth once anything is stored
@@ -82,5 +91,10 @@ class ResultCache {
 // for the disk as the program's own files do: a cache cut short by a crash is refused as
 // damaged and rebuilt. Throws std::runtime_error naming the file when it fails.
 void write_cache_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Adds appended lines at the end of an existing cache file in place, without waiting for the
+// disk: a crash part-way leaves a damaged file, which is refused whole and rebuilt. Throws
+// std::runtime_error naming the file when it fails.
+void append_cache_file(const std::filesystem::path& path, std::string_view lines);
 
 }  // namespace skyquilt::hrofft

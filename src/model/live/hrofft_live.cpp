@@ -195,31 +195,47 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
                                                             std::filesystem::path& count_file) {
     auto& state = program().live.hrofft;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
+    const DateTime now = program().date.now;
+    const int key = month_key({stamp.year, stamp.month});
+    const bool ended = key < month_key({now.year, now.month});
+    // While the timer follows HROFFT the month's memory knows its pictures: a run looks at
+    // the new one (and, for an ended month, at every new name: a picture written late). A
+    // start looks at everything, as the pictures may have changed while it was stopped.
+    const hrofft::Look look = !window().timers.Timer_live_hrofft.enabled ? hrofft::Look::everything
+                              : ended                                    ? hrofft::Look::new_names
+                                                                         : hrofft::Look::expected;
+    std::erase_if(state.months,
+                  [key](const auto& m) { return m.first < key - 1 || m.first > key + 1; });
+    hrofft::LiveMonth& memory = state.months[key];
     hrofft::MonthRunRequest request;
     request.picture = picture;
     request.data_folder = working_path("data");
     request.name_for_files = program().observer.name_for_files;
     request.today = stamp.day;
     request.day_done = [this](int day) { window().hrofft.pb1.position = day < 30 ? day : 30; };
-    count_file = working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                                hrofft::two_digits(stamp.month),
-                                                                std::to_string(stamp.year));
-    std::string before;
-    try {
-        before = text::read_file(count_file);
-    } catch (const std::exception&) {
-        before.clear();  // not written yet
-    }
-    // The level files and the monthly count file are written inside the run, under its lock
-    // and before its results cache, so that a failed write leaves the cache to try again.
+    count_file = live_cycle().file_of_month({stamp.year, stamp.month});
+    // An ended month's file that changed (its last picture, or one written late) goes to the
+    // server again.
+    const auto read_count_file = [&]() -> std::string {
+        if (!ended) return {};
+        try {
+            return text::read_file(count_file);
+        } catch (const std::exception&) {
+            return {};  // not written yet
+        }
+    };
+    const std::string before = read_count_file();
+    // The level files and the monthly count file are written inside the run, from the day
+    // files it holds, under its lock and before its results cache, so that a failed write
+    // leaves the cache to try again.
     request.outputs = [&] {
-        hrofft::veskbt_hrofftClick(
+        hrofft::write_level_files(
             {working_path("data"), working_path("vesk"), stamp.month, stamp.year},
-            program().observer);
+            program().observer, memory.days(), {}, &state.written);
     };
     hrofft::MonthRunResult result;
     try {
-        result = hrofft::Button1Click(request);
+        result = memory.run(request, look);
     } catch (const hrofft::MonthRunError& e) {
         // A day file that cannot be written (a full or read-only disk): nothing is written from
         // it; reported once, and the next picture tries again.
@@ -230,16 +246,7 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
     program().live.source_problem.clear();
-    // An ended month's file that changed (its last picture, or one written late) goes to the
-    // server again.
-    const DateTime now = program().date.now;
-    std::string after;
-    try {
-        after = text::read_file(count_file);
-    } catch (const std::exception&) {
-        after.clear();
-    }
-    if (after != before && month_key({stamp.year, stamp.month}) < month_key({now.year, now.month}))
+    if (ended && read_count_file() != before)
         transfers().ended_month_changed({stamp.year, stamp.month});
     return result;
 }
@@ -275,9 +282,7 @@ void HrofftLive::look_for_late_pictures() {
     // Only a month this station counted: a station started in the new month makes up nothing
     // for the one before.
     std::error_code ec;
-    const auto ended_file =
-        working_path("vesk") / data::monthly_file_name(program().observer.name_for_files,
-                                                       ended.month_text(), ended.year_text());
+    const auto ended_file = live_cycle().file_of_month(ended);
     if (!std::filesystem::exists(ended_file, ec)) return;
     std::filesystem::path count_file;
     run_month(name, count_file);
