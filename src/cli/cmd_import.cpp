@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
 #include "core/app/calendar.hpp"
+#include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/sources/manalyzer_importer.hpp"
 #include "core/sources/meteorv8_importer.hpp"
@@ -98,8 +99,7 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
     const Workdir wd = open_workdir(common);
     const std::string month_text = date.month.month_text();
     const auto out_file =
-        wd.folder.vesk() /
-        data::monthly_file_name(wd.observer.name_for_files, month_text, date.month.year_text());
+        data::month_files(wd.folder.root(), wd.observer.name_for_files, date.month).count_file;
     const std::string heading = data::heading_abbreviation(month_text, now.month.month_text());
     const auto fill = [&](data::MonthMatrix& m) { fill_matrix(args, date, m); };
     data::MonthMatrix matrix;

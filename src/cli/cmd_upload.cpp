@@ -8,6 +8,7 @@
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
 #include "core/chart/export.hpp"
+#include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/printable.hpp"
 #include "core/upload/settings_exposure.hpp"
@@ -70,10 +71,10 @@ void run_upload_month(const std::string& month_arg, const CommonOptions& common)
     upload::UploadJob job;
     try {
         job.settings = load_server(wd.folder);
-        job.files = {upload::snapshot_file(wd.folder.vesk() /
-                                           data::monthly_file_name(stem, when.month, when.year)),
-                     upload::snapshot_file(wd.folder.img() /
-                                           chart::monthly_jpeg_name(stem, when.month, when.year))};
+        const data::MonthFiles files =
+            data::month_files(wd.folder.root(), stem, when.month, when.year);
+        job.files = {upload::snapshot_file(files.count_file),
+                     upload::snapshot_file(files.monthly_jpeg)};
     } catch (const std::exception& e) {
         report_and_exit(upload::aborted(upload::JobKind::Upload, e.what()));
     }

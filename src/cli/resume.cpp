@@ -12,6 +12,7 @@
 #include "core/app/settings.hpp"
 #include "core/app/station_folder.hpp"
 #include "core/app/year_month.hpp"
+#include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/sources/month_in_path.hpp"
@@ -108,8 +109,7 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app:
             const std::string stem = file_exists(observer_file)
                                          ? app::load_observer(observer_file).name_for_files
                                          : std::string("Name");
-            start.answer = folder.vesk() /
-                           data::monthly_file_name(stem, today.month_text(), today.year_text());
+            start.answer = data::month_files(folder.root(), stem, today).count_file;
         }
     }
     return start;

@@ -6,6 +6,7 @@
 #include "core/app/time_text.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
+#include "core/data/month_files.hpp"
 #include "core/text/cp1252.hpp"
 
 namespace skyquilt::cli {
@@ -139,13 +140,11 @@ std::string month_query(app::YearMonth month) {
 }
 
 std::filesystem::path chart_png_file(const Station& station, app::YearMonth month) {
-    return app::StationFolder(station.folder).img() /
-           chart::chart_png_name(station.stem, month.month_text(), month.year_text());
+    return data::month_files(station.folder, station.stem, month).chart_png;
 }
 
 std::filesystem::path upload_jpeg_file(const Station& station, app::YearMonth month) {
-    return app::StationFolder(station.folder).img() /
-           chart::monthly_jpeg_name(station.stem, month.month_text(), month.year_text());
+    return data::month_files(station.folder, station.stem, month).monthly_jpeg;
 }
 
 const std::string& placeholder_png() {

@@ -11,6 +11,7 @@
 #include "core/app/observer.hpp"
 #include "core/app/station_folder.hpp"
 #include "core/app/time_text.hpp"
+#include "core/data/month_files.hpp"
 #include "core/text/key_values.hpp"
 #include "core/text/trim.hpp"
 #include "model/computer_clock.hpp"
@@ -144,8 +145,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
 MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
     MonthCounts counts;
     counts.month = month;
-    counts.file = app::StationFolder(station.folder).vesk() /
-                  data::monthly_file_name(station.stem, month.month_text(), month.year_text());
+    counts.file = data::month_files(station.folder, station.stem, month).count_file;
     counts.matrix.clear();
     counts.present = file_exists(counts.file);
     if (!counts.present) return counts;

@@ -67,7 +67,7 @@ void carry_over(const std::filesystem::path& folder, ReadRecord& read) {
         read.record.resumable = !read.record.file.empty();
         read.any_key |= read.record.resumable;
     }
-    const auto settings_file = folder / "COLOR.INI";
+    const auto settings_file = folder / station_file::kSettings;
     if (!file_exists(settings_file)) return;
     const std::string started = text::trim(load_settings(settings_file, Settings{}).live_source);
     if (started.empty() || text::upper(started) == text::upper(read.record.source)) return;

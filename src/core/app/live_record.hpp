@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 
+#include "core/app/station_folder.hpp"
+
 namespace skyquilt::app {
 
-inline constexpr const char* kLiveRecordFile = "LIVE.INI";
+inline constexpr const char* kLiveRecordFile = station_file::kLiveRecord;
 
 struct LiveRecord {
     std::string source;  // the live source's name, as the settings keep it

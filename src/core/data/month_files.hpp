@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/app/station_folder.hpp"
 #include "core/app/year_month.hpp"
 
 namespace skyquilt::data {
 
-// The station's sub-folders.
-inline constexpr std::string_view kCountFolder = "vesk";
-inline constexpr std::string_view kImageFolder = "img";
-inline constexpr std::string_view kDataFolder = "data";
+// The station's sub-folders the month's files are in.
+inline constexpr std::string_view kCountFolder = app::station_sub::kVesk;
+inline constexpr std::string_view kImageFolder = app::station_sub::kImg;
 
 // File names (stem = the observer name for files). Each image name throws
 // std::invalid_argument when a part would leave the img folder (a path separator, or a name
