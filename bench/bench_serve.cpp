@@ -128,7 +128,8 @@ class Client {
     std::size_t get(const std::string& target) {
         if (fd_ < 0) fd_ = skyquilt::testing::connect_local(port_);
         const std::string request = "GET " + target + " HTTP/1.1\r\nHost: station\r\n\r\n";
-        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(request.size()))
             return reconnect();
         std::string bytes;
         std::size_t head_end = std::string::npos, length = 0;
@@ -137,7 +138,8 @@ class Client {
             const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
             if (n <= 0) return reconnect();
             bytes.append(buf, static_cast<std::size_t>(n));
-            if (head_end == std::string::npos && (head_end = bytes.find("\r\n\r\n")) != std::string::npos) {
+            if (head_end == std::string::npos &&
+                (head_end = bytes.find("\r\n\r\n")) != std::string::npos) {
                 const auto at = bytes.find("Content-Length: ");
                 length = at < head_end ? std::stoul(bytes.substr(at + 16)) : 0;
             }

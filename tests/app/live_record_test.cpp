@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LiveRecordCarriedOver,
     ::testing::Values(
         OldStation{"same_source", "MSD", "MSD", "/src/14-7-26.hor", true, "MSD", true, 11},
-        OldStation{"no_old_record", "Spectrum Lab", "", "/sl/VESK-202612.dat", true,
-                   "Spectrum Lab", true, 0},
+        OldStation{"no_old_record", "Spectrum Lab", "", "/sl/VESK-202612.dat", true, "Spectrum Lab",
+                   true, 0},
         // The month was MSD's; the start to resume follows a VESK file: the month is not its.
         OldStation{"another_source_started", "VESK FILE", "MSD", "/vesk/Dupont_122026vesk.TXT",
                    true, "VESK FILE", true, 0},

@@ -19,10 +19,9 @@ namespace skyquilt::testing {
 namespace {
 
 const std::vector<std::string> kObserverArgs = {
-    "--first-name", "Jeanne",    "--name",      "Du Pont",      "--country",
-    "france",       "--city",    "Lyon",        "--longitude",  "4:50:7e",
-    "--latitude",   "45 45 0 N", "--frequency", "143.050",      "--receiver",
-    "FT-817",       "--email",   "jd@example.org"};
+    "--first-name", "Jeanne",  "--name",      "Du Pont", "--country",  "france",
+    "--city",       "Lyon",    "--longitude", "4:50:7e", "--latitude", "45 45 0 N",
+    "--frequency",  "143.050", "--receiver",  "FT-817",  "--email",    "jd@example.org"};
 
 std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
     args.insert(args.end(), more.begin(), more.end());
@@ -52,12 +51,12 @@ TEST(CliConfig, sets_up_a_headless_station_from_an_empty_folder) {
     FtpServer server(serving(dir / "server").with_password("s3cret pw"));
     const std::string workdir = work.string();
 
-    const CliRun set = run_cli_with_input(
-        with(with({"config", "--workdir", workdir}, kObserverArgs),
-             {"--connection", "lan", "--period", "daily", "--hour", "3", "--server", "127.0.0.1",
-              "--port", std::to_string(server.port()), "--password", "--connect-timeout", "5",
-              "--clock", "ut"}),
-        "s3cret pw\n");
+    const CliRun set =
+        run_cli_with_input(with(with({"config", "--workdir", workdir}, kObserverArgs),
+                                {"--connection", "lan", "--period", "daily", "--hour", "3",
+                                 "--server", "127.0.0.1", "--port", std::to_string(server.port()),
+                                 "--password", "--connect-timeout", "5", "--clock", "ut"}),
+                           "s3cret pw\n");
     ASSERT_EQ(set.exit_code, 0) << set.err;
     EXPECT_NE(set.out.find("Saved " + (work / "UPLOAD.INI").string()), std::string::npos)
         << set.out;
@@ -82,10 +81,10 @@ TEST(CliConfig, sets_up_a_headless_station_from_an_empty_folder) {
 
     const CliRun shown = run_cli({"config", "--workdir", workdir});
     ASSERT_EQ(shown.exit_code, 0) << shown.err;
-    for (const char* line : {"  Form                  complete\n",
-                             "  Period                daily at 3h\n",
-                             "  Password              (set, not shown)\n",
-                             "  Clock                 ut\n", "  Country               France\n"})
+    for (const char* line :
+         {"  Form                  complete\n", "  Period                daily at 3h\n",
+          "  Password              (set, not shown)\n", "  Clock                 ut\n",
+          "  Country               France\n"})
         EXPECT_NE(shown.out.find(line), std::string::npos) << line << " in\n" << shown.out;
 
     const CliRun tested = run_cli({"upload", "--test", "--workdir", workdir});
@@ -96,9 +95,9 @@ TEST(CliConfig, sets_up_a_headless_station_from_an_empty_folder) {
 
     // The window's completeness gate lets live mode start on these files.
     write_bytes(dir / "msd" / "13-12-26.hor", "x|5\r\n");
-    const CliRun live = run_cli({"live", "msd", (dir / "msd" / "13-12-26.hor").string(),
-                                 "--simulate", "2026-12-13T10:00", "2026-12-13T10:03", "--workdir",
-                                 workdir});
+    const CliRun live =
+        run_cli({"live", "msd", (dir / "msd" / "13-12-26.hor").string(), "--simulate",
+                 "2026-12-13T10:00", "2026-12-13T10:03", "--workdir", workdir});
     EXPECT_EQ(live.exit_code, 0) << live.out << live.err;
 
     for (const CliRun* run : {&set, &shown, &tested, &live})
@@ -180,8 +179,9 @@ TEST(CliConfig, names_the_missing_fields_of_the_observer_form) {
         "missing Country, Longitude East or West, Latitude North or South and Your email";
     EXPECT_NE(set.out.find("The observer form is incomplete, " + missing), std::string::npos)
         << set.out;
-    EXPECT_NE(run_cli({"config", "--workdir", dir.path().string()}).out.find("incomplete, " + missing),
-              std::string::npos);
+    EXPECT_NE(
+        run_cli({"config", "--workdir", dir.path().string()}).out.find("incomplete, " + missing),
+        std::string::npos);
 
     write_bytes(dir / "src" / "13-12-26.hor", "x|5\r\n");
     const CliRun live =
@@ -204,7 +204,8 @@ TEST(CliUploadTest, says_whether_the_server_lets_the_station_in) {
     };
     const int nobody = closed_port();
     const Case cases[] = {
-        {server.port(), "right-pw", 0, "Connection test passed: logged in to 127.0.0.1 as echoshare, "},
+        {server.port(), "right-pw", 0,
+         "Connection test passed: logged in to 127.0.0.1 as echoshare, "},
         {server.port(), "wrong-pw", 1, "Connection test failed: "},
         {nobody, "right-pw", 1,
          "Connection test failed: Cannot connect to 127.0.0.1 port " + std::to_string(nobody)},
@@ -229,7 +230,8 @@ TEST(CliUploadTest, says_whether_the_server_lets_the_station_in) {
 // and config's own write mends it.
 TEST(CliUploadTest, reports_an_upload_ini_that_others_can_read) {
     TempDir dir;
-    write_bytes(dir / "UPLOAD.INI", "[SERVER]\r\n127.0.0.1\r\n[PORT]\r\n1\r\n[PASSWORD]\r\nxyz-pw\r\n");
+    write_bytes(dir / "UPLOAD.INI",
+                "[SERVER]\r\n127.0.0.1\r\n[PORT]\r\n1\r\n[PASSWORD]\r\nxyz-pw\r\n");
     std::filesystem::permissions(dir / "UPLOAD.INI", std::filesystem::perms(0644));
     const std::string mend = "mend it with: chmod 600 '" + (dir / "UPLOAD.INI").string() + "'";
     for (const std::vector<std::string>& args :

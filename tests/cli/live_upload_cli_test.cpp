@@ -76,9 +76,9 @@ TEST(LiveCliUpload, a_simulated_run_uploads_only_to_this_machine_unless_told_oth
     server.connect_timeout_s = 1;
     server.transfer_timeout_s = 2;
     upload::save_upload_settings(work / "UPLOAD.INI", server);
-    const std::vector<std::string> args = {"live",       "msd",          hor.string(),
-                                           "--workdir",  work.string(),  "--simulate",
-                                           "2026-12-31T20:00", "2026-12-31T20:30"};
+    const std::vector<std::string> args = {
+        "live",        "msd",        hor.string(),       "--workdir",
+        work.string(), "--simulate", "2026-12-31T20:00", "2026-12-31T20:30"};
     const auto run = run_cli(args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const auto skipped = lines_with(run.out, " upload ");
@@ -103,9 +103,10 @@ TEST(LiveCliUpload, escape_codes_from_the_server_reach_neither_the_terminal_nor_
     const auto run = run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
                               "2026-12-31T20:00", "2026-12-31T20:06"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(lines_with(run.out, "upload aborted The server refused to store "
-                                  "Dupont_122026vesk.TXT (server: 553 ?[31mRefused?[0m??? by "
-                                  "policy.)")
+    EXPECT_EQ(lines_with(run.out,
+                         "upload aborted The server refused to store "
+                         "Dupont_122026vesk.TXT (server: 553 ?[31mRefused?[0m??? by "
+                         "policy.)")
                   .size(),
               1u)
         << run.out;

@@ -29,7 +29,8 @@ const std::filesystem::path kPackaging = std::filesystem::path(SKYQUILT_SOURCE_D
 
 // Meteor MSD Soft's file of 31 December 2026: hour h counts 10 + h, hour 3 counts nothing.
 std::filesystem::path write_msd_day(const std::filesystem::path& work) {
-    return testing::write_msd_day(work / "msd", 2026, 12, 31, [](int h) { return h == 3 ? 0 : 10 + h; });
+    return testing::write_msd_day(work / "msd", 2026, 12, 31,
+                                  [](int h) { return h == 3 ? 0 : 10 + h; });
 }
 
 std::string line_of(const std::string& out, const std::string& label) {
@@ -174,9 +175,8 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
     const std::size_t original_entries = entries(original);
 
     const std::string warning = station.warning();
-    const auto run = run_cli({"live", "msd", (copy / "msd" / "31-12-26.hor").string(),
-                              "--workdir", copy.string(), "--simulate", "2026-12-31T20:50",
-                              "2026-12-31T21:10"});
+    const auto run = run_cli({"live", "msd", (copy / "msd" / "31-12-26.hor").string(), "--workdir",
+                              copy.string(), "--simulate", "2026-12-31T20:50", "2026-12-31T21:10"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.err, warning);
     EXPECT_TRUE(std::filesystem::exists(copy / "vesk" / "Dupont_122026vesk.TXT"));
@@ -195,7 +195,8 @@ TEST(Service, a_copied_station_folder_works_on_the_copy_not_the_original) {
 // Every command follows the same rule: in a copied station folder whose COLOR.INI names the
 // original, the copy given as --workdir is the station, the command says so once, and the
 // original is left alone.
-TEST(Service, every_command_works_on_the_folder_given_and_says_once_that_the_settings_name_another) {
+TEST(Service,
+     every_command_works_on_the_folder_given_and_says_once_that_the_settings_name_another) {
     TempDir dir;
     const CopiedStation station = copied_station(dir);
     const auto& [original, copy] = station;
@@ -331,7 +332,8 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
 
     BackgroundCli first(resume);
     // The start is written once the live lock is held.
-    ASSERT_TRUE(first.wait_for(" write ", false, std::chrono::seconds(30))) << (first.out() + first.err());
+    ASSERT_TRUE(first.wait_for(" write ", false, std::chrono::seconds(30)))
+        << (first.out() + first.err());
     const std::string named = "skyquilt-cli, process " + std::to_string(first.pid());
     std::vector<std::string> second = resume;
     second.insert(second.end(), {"--simulate", "2026-12-31T05:00", "2026-12-31T06:00"});
@@ -346,14 +348,16 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
     EXPECT_EQ(line_of(status.out, "Live mode"), "running (" + named + ")") << status.out;
 
     EXPECT_EQ(first.stop(SIGTERM), 0) << (first.out() + first.err());
-    EXPECT_NE((first.out() + first.err()).find(" stop"), std::string::npos) << (first.out() + first.err());
+    EXPECT_NE((first.out() + first.err()).find(" stop"), std::string::npos)
+        << (first.out() + first.err());
     const auto stopped = run_cli({"status", "--workdir", work.string()});
     EXPECT_EQ(line_of(stopped.out, "Live mode").rfind("not running (stopped ", 0), 0u)
         << stopped.out;
 
     // A live mode killed outright leaves its lock file; the next start takes it over.
     BackgroundCli killed(resume);
-    ASSERT_TRUE(killed.wait_for(" write ", false, std::chrono::seconds(30))) << (killed.out() + killed.err());
+    ASSERT_TRUE(killed.wait_for(" write ", false, std::chrono::seconds(30)))
+        << (killed.out() + killed.err());
     const pid_t killed_pid = killed.pid();
     // Killed once its start is in the status file (the start's first write comes before).
     const auto status_file = work / "live-status.txt";
@@ -402,7 +406,8 @@ TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) 
     // Hour 3 counted 0: a deaf hour, not a missing one.
     EXPECT_EQ(line_of(out, "Without meteors"), "1 of the 21 finished hours today (counted 0)")
         << out;
-    EXPECT_EQ(line_of(out, "Without data"), "0 of the 21 finished hours today (no count, ??? in the file)")
+    EXPECT_EQ(line_of(out, "Without data"),
+              "0 of the 21 finished hours today (no count, ??? in the file)")
         << out;
 
     // A damaged status file is unknown, not a failure.

@@ -87,7 +87,8 @@ struct Station {
         QTest::keyClick(name, Qt::Key_Return);
         QTest::qWait(50);
         close_message_boxes();
-        return model().guard.held() && window->timer(QStringLiteral("Timer_update_msd"))->isActive();
+        return model().guard.held() &&
+               window->timer(QStringLiteral("Timer_update_msd"))->isActive();
     }
 
     QStringList log() const {
@@ -209,8 +210,8 @@ class KeeperTest : public QObject {
         auto* upload_status = child<QLabel>(*st.window, "upload_status");
         QTRY_COMPARE_WITH_TIMEOUT(upload_status->text(), QStringLiteral("Last upload 23:40 done"),
                                   10000);
-        QVERIFY2(st.log().contains(QStringLiteral(
-                     "Upload done: Dupont_122026vesk.TXT and Dupont_122026.jpg")),
+        QVERIFY2(st.log().contains(
+                     QStringLiteral("Upload done: Dupont_122026vesk.TXT and Dupont_122026.jpg")),
                  qPrintable(st.log().join(QLatin1Char('\n'))));
         QVERIFY(child<QLabel>(*st.window, "live_status")->text().startsWith("Live MSD, clock "));
 
@@ -225,8 +226,8 @@ class KeeperTest : public QObject {
 
         st.clock->time = {2027, 1, 1, 0, 0, 30, 0};
         QTRY_VERIFY_WITH_TIMEOUT(
-            st.log().contains(QStringLiteral(
-                "New month 01/2027: its counts go to a new monthly count file")),
+            st.log().contains(
+                QStringLiteral("New month 01/2027: its counts go to a new monthly count file")),
             5000);
         close_message_boxes();
     }

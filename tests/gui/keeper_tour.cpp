@@ -43,7 +43,8 @@ QAction* bar_action(skyquilt::gui::TPagesDlg& window, const char* name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 5) {
-        std::fprintf(stderr, "usage: keeper_tour OUT_FOLDER STATION_FOLDER MSD_FILE EMPTY_FOLDER\n");
+        std::fprintf(stderr,
+                     "usage: keeper_tour OUT_FOLDER STATION_FOLDER MSD_FILE EMPTY_FOLDER\n");
         return 2;
     }
     out_folder = QString::fromLocal8Bit(argv[1]);

@@ -41,8 +41,8 @@ struct Station {
     void put(const std::string& name, std::uint32_t seed, int minutes_ago) const {
         const fs::path path = pictures / name;
         write_bytes(path, testing::encode_png(testing::spectrogram_picture(64, 40, seed)));
-        fs::last_write_time(path, fs::file_time_type::clock::now() -
-                                      std::chrono::minutes(minutes_ago));
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(minutes_ago));
     }
     MonthRunRequest request(const std::string& picture) {
         MonthRunRequest r;

@@ -54,7 +54,8 @@ TEST_F(HrofftLiveTest, start_analyses_the_month_and_runs_the_timer) {
     EXPECT_EQ(ui.requests[0].filter_pattern, "*2607*.PNG");
     const std::string reminder =
         "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder chosen next; the "
-        "dialog opens in " + prog().settings.source_folder;
+        "dialog opens in " +
+        prog().settings.source_folder;
     EXPECT_EQ(ui.count(reminder), 1u);
     model->answer_open_file(chosen);
 

@@ -91,10 +91,10 @@ TEST(HostileInputs, a_named_pipe_as_the_live_lock_is_refused_without_waiting) {
               std::string::npos)
         << status.out;
     EXPECT_NE(status.out.find("named pipe"), std::string::npos) << status.out;
-    const CliRun live = run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(),
-                                 "--simulate", "2026-12-06T10:00", "2026-12-06T11:00",
-                                 "--workdir", s.wd},
-                                kHang);
+    const CliRun live =
+        run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(), "--simulate",
+                 "2026-12-06T10:00", "2026-12-06T11:00", "--workdir", s.wd},
+                kHang);
     EXPECT_EQ(live.exit_code, 1) << live.err;
     EXPECT_NE(live.err.find("named pipe"), std::string::npos) << live.err;
 }
@@ -109,10 +109,10 @@ TEST(HostileInputs, a_settings_file_that_cannot_be_read_stops_live_mode_before_a
         fs::remove(s.dir / unreadable);
         make_fifo(s.dir / unreadable);
         fs::remove_all(s.dir / "vesk");
-        const CliRun live = run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(),
-                                     "--simulate", "2026-12-06T10:00", "2026-12-06T11:00",
-                                     "--workdir", s.wd},
-                                    kHang);
+        const CliRun live =
+            run_cli({"live", "msd", (s.dir / "hor" / "6-12-26.hor").string(), "--simulate",
+                     "2026-12-06T10:00", "2026-12-06T11:00", "--workdir", s.wd},
+                    kHang);
         EXPECT_EQ(live.exit_code, 1) << live.err;
         EXPECT_EQ(live.err, "skyquilt-cli: error: Cannot read " + (s.dir / unreadable).string() +
                                 ": it is a named pipe, not a regular file\n");

@@ -5,6 +5,7 @@
 // reads an upload's data (most cuts then come during an upload), and cuts during a start
 // that stops on a settings file it cannot read: that start rewrites no file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,8 +15,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"

@@ -144,7 +144,7 @@ TEST(FtpListing, the_size_of_a_named_file_in_unix_and_dos_listings) {
         "12-31-26  11:59PM                  777 DOS_122026.jpg\r\n"
         "12-31-26  11:59PM       <DIR>          folder\r\n";
     const std::pair<const char*, std::optional<std::uint64_t>> cases[] = {
-        {"Dupont_122026vesk.TXT", 2048}, {"My chart.jpg", 91234}, {"DOS_122026.jpg", 777},
+        {"Dupont_122026vesk.TXT", 2048}, {"My chart.jpg", 91234},  {"DOS_122026.jpg", 777},
         {"folder", std::nullopt},        {"Dupont", std::nullopt}, {"missing.jpg", std::nullopt}};
     for (const auto& [name, size] : cases) EXPECT_EQ(size_in_listing(listing, name), size) << name;
 }
@@ -161,8 +161,9 @@ TEST(FtpUpload, a_server_without_size_is_verified_by_its_listing) {
     FtpServer loses(serving(dir / "loses").without_size().discarding());
     const UploadResult lost = run_upload(two_file_job(local_settings(loses.port())));
     expect_failure(lost,
-                   {"discarded", "Could not verify JDupont_072026vesk.TXT on the server: it "
-                                 "answers neither SIZE nor lists the file"},
+                   {"discarded",
+                    "Could not verify JDupont_072026vesk.TXT on the server: it "
+                    "answers neither SIZE nor lists the file"},
                    "pulsar");
     EXPECT_TRUE(lost.files.empty());
 }
