@@ -92,7 +92,7 @@ void BM_SoakThreeMonthsHrofftWithUploads(benchmark::State& state) {
                 station.clock.ms = *due;
                 scheduler.fire_due(*due);
                 if (uploader.busy()) {
-                    uploader.finish(station.model->internet);
+                    uploader.finish(station.model->transfers);
                     ++uploads;
                 }
             }

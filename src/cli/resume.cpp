@@ -87,7 +87,7 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app:
     if (!file_exists(color_ini)) throw nothing_to_resume(workdir, "it has no COLOR.INI");
     // Reading a settings file that exists writes nothing.
     const app::Settings settings = app::load_settings(color_ini, app::Settings{});
-    const auto record = app::read_live_record(folder.path());
+    const auto record = app::read_live_record(folder.root());
     if (!record && text::trim(settings.live_source).empty())
         throw nothing_to_resume(workdir, "COLOR.INI names no live source");
     if (!record || !record->resumable || record->file.empty())
