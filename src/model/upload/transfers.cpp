@@ -222,7 +222,6 @@ void Transfers::ended_month_changed(sources::YearMonth month) {
 }
 
 std::filesystem::path Transfers::write_ended_month_charts(sources::YearMonth month) {
-    const std::string& stem = program().observer.name_for_files;
     const auto count_file = live_cycle().file_of_month(month);
     // The histogram shows the month's last day.
     chart_view().write_month_charts(count_file, month, app::days_in_month(month.month, month.year));
