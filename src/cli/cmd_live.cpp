@@ -1,7 +1,5 @@
 // skyquilt-cli live: a live source followed without a window, on the computer's clock or on a
 // simulated one, with one line on stdout per event.
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
+#include "core/app/stop_request.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
@@ -248,11 +247,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     NoBrowser browser;
     model::SystemProcessList processes;
     // The upload thread wakes the real-time loop when its result is ready.
-    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    model::PolledUploader uploader([wake_fd] {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = write(wake_fd, &one, sizeof one);
-    });
+    model::PolledUploader uploader([] { app::notify_wake(); });
     model::ModelOptions options;
     if (args.utc || args.local) options.clock_ut = args.utc;
     options.uploads_to_this_machine_only = from && !args.upload_anyway;
@@ -287,11 +282,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
             },
             jumps);
     } else {
-        run_real_time(model, wake_fd, [&] {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto n = read(wake_fd, &count, sizeof count);
-            uploader.deliver(model.internet);
-        });
+        run_real_time(model, [&] { uploader.deliver(model.internet); });
     }
     // An upload still running is cancelled; its end is reported before the stop.
     while (uploader.busy()) {
@@ -300,7 +291,6 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     }
     model.shell.FormClose();
     ui.event("stop", "");
-    close(wake_fd);
 }
 
 }  // namespace

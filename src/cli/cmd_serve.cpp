@@ -1,7 +1,5 @@
 // skyquilt-cli serve: the station page for a browser, beside a live run or on its own, until
-// SIGINT or SIGTERM.
-#include <signal.h>
-
+// a stop is asked (SIGINT or SIGTERM; Ctrl-C, Ctrl-Break or the console's closing).
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/station_server.hpp"
+#include "core/app/stop_request.hpp"
 
 namespace skyquilt::cli {
 
@@ -23,12 +22,8 @@ void serve(const ServeArgs& args, const CommonOptions& common) {
     // Blocked before the server's threads start, so that only this thread takes the signal.
     block_stop_signals();
     const auto server = open_station_server(common.workdir, args.listen, args.at, std::cout);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    while (app::wait_for_stop_or_wake(std::chrono::hours(1)) != app::Woken::stop) {
+    }
     server->stop();
 }
 
@@ -40,7 +35,7 @@ void add_serve_command(CLI::App& app, CommonOptions& common) {
         "serve",
         "Serve the station page: the live state, the month's chart, upload image and counts, "
         "and the latest events, read-only, for a browser on a phone or another computer; beside "
-        "a running live mode or on its own; stops on SIGINT or SIGTERM");
+        "a running live mode or on its own; stops on SIGINT or SIGTERM (Ctrl-C)");
     sub->add_option(
         "--listen", args->listen,
         "ADDRESS:PORT to listen on (default 127.0.0.1:8090, this computer only; port 0: "

@@ -1,8 +1,12 @@
 // skyquilt-cli: entry point; parses the command line and reports errors in one line.
+#include <algorithm>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/commands.hpp"
+#include "core/app/platform.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
 
@@ -22,7 +26,9 @@ int main(int argc, char** argv) {
     add_serve_command(app, common);
     add_config_command(app, common);
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = skyquilt::app::program_arguments(argc, argv);
+        std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+        app.parse(arguments);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     } catch (const std::exception& e) {

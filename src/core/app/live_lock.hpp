@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/app/os_file.hpp"
+
 namespace skyquilt::app {
 
 // Its own file, apart from the lock that guards file updates: one process holding both
@@ -53,7 +55,7 @@ class LiveLock {
     LiveLock& operator=(const LiveLock&) = delete;
 
   private:
-    int fd_ = -1;
+    OsFile file_;
 };
 
 }  // namespace skyquilt::app
