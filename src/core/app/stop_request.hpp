@@ -6,15 +6,14 @@
 
 namespace skyquilt::app {
 
-// Starts catching the stop requests. Call it before any other thread starts (on POSIX the
-// signals are blocked in every thread and taken by one of this routine's own).
+// Starts catching the stop requests. Call it before any other thread starts (on Linux the
+// signals are blocked in every thread, and the waiting thread reads them).
 void catch_stop_requests();
 
 enum class Woken { stop, wake, timeout };
 // Waits until a stop is requested, notify_wake() is called, or `timeout` passes. A stop
-// stays requested; a wake is taken by the wait that sees it.
+// stays requested; a wake is taken by the wait that sees it. One thread waits.
 Woken wait_for_stop_or_wake(std::chrono::milliseconds timeout);
 void notify_wake();
-bool stop_requested();
 
 }  // namespace skyquilt::app
