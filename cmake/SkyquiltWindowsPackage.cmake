@@ -1,7 +1,6 @@
 # The Windows installer (CPack's NSIS generator) and a zip of the same files: skyquilt-cli.exe
 # (static: nothing else to install), the DejaVu fonts beside it in fonts\ (Windows has no
-# fontconfig), a Start-menu entry, an uninstaller, and on request a Startup-folder shortcut
-# that starts live mode at logon.
+# fontconfig), a Start-menu entry and an uninstaller.
 set(SKYQUILT_FONT_SOURCE /usr/share/fonts/truetype/dejavu CACHE PATH
     "Where the DejaVu fonts shipped with the Windows program are taken from")
 set(_fonts ${SKYQUILT_FONT_SOURCE}/DejaVuSans.ttf ${SKYQUILT_FONT_SOURCE}/DejaVuSans-Bold.ttf)
@@ -32,23 +31,8 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Skyquilt VESK Lab")
 set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab ${PROJECT_VERSION}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start menu: a command prompt in the program's folder (the window's entry joins it when
-# the window is built for Windows).
-set(CPACK_NSIS_CREATE_ICONS_EXTRA [=[
-  CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Skyquilt command line.lnk" "$SYSDIR\cmd.exe" '/K cd /d "$INSTDIR" && skyquilt-cli.exe --help'
-]=])
-set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
-  Delete "$SMPROGRAMS\$MUI_TEMP\Skyquilt command line.lnk"
-]=])
-# A station that runs unattended: live mode resumed at each logon, in the working folder
-# Documents\Skyquilt (the shortcut's properties change it). Asked, never on a silent install.
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
-  MessageBox MB_YESNO "Start Skyquilt live mode (skyquilt-cli live --resume) at every logon, with the working folder $DOCUMENTS\Skyquilt?" /SD IDNO IDNO skyquilt_no_startup
-  CreateDirectory "$DOCUMENTS\Skyquilt"
-  CreateShortCut "$SMSTARTUP\Skyquilt live mode.lnk" "$INSTDIR\skyquilt-cli.exe" 'live --resume --workdir "$DOCUMENTS\Skyquilt"' "" "" SW_SHOWMINIMIZED
-  skyquilt_no_startup:
-]=])
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
-  Delete "$SMSTARTUP\Skyquilt live mode.lnk"
-]=])
+# The Start menu: the README (how to start the command-line tool and run a station at logon).
+# A command-prompt entry and the optional Startup-folder shortcut are still to come: CPack
+# mangled their NSIS lines (quotes and blanks) as first written.
+set(CPACK_NSIS_MENU_LINKS "README.txt" "Skyquilt VESK Lab README")
 include(CPack)
