@@ -35,8 +35,10 @@ TEST(ProcessCheck, the_system_list_holds_this_test_program) {
 TEST(OsName, names_the_running_system) {
     const std::string name = os_name();
 #ifdef _WIN32
-    // The real version (RtlGetVersion): never one of the old names on a current system.
-    EXPECT_EQ(name.rfind("Unknown (Windows ", 0), 0u) << name;
+    // The version RtlGetVersion reports (wine says Windows 7 unless told otherwise), never
+    // the 0.0 of a failed call.
+    EXPECT_TRUE(name.rfind("Windows ", 0) == 0 || name.rfind("Unknown (Windows ", 0) == 0) << name;
+    EXPECT_EQ(name.find("Windows 0.0"), std::string::npos) << name;
 #else
     EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
 #endif
