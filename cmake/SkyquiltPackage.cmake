@@ -1,6 +1,11 @@
-# Installation and the Debian package: `cmake --build build --target package` makes
-# skyquilt_<version>_<arch>.deb with the window, skyquilt-cli, its man page, the desktop entry
-# and icon, and the live-mode service with its settings file.
+# Installation and packages. Linux: `cmake --build build --target package` makes
+# skyquilt_<version>_<arch>.deb. Windows (cross-built): the NSIS installer and a zip of the same
+# files (SkyquiltWindowsPackage.cmake).
+if(WIN32)
+  include(SkyquiltWindowsPackage)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 install(TARGETS skyquilt-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,15 +1,10 @@
 // The station page's access token.
 #include "cli/access_token.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <random>
 #include <stdexcept>
 
+#include "core/app/os_file.hpp"
 #include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
 
@@ -41,20 +36,20 @@ bool is_token(const std::string& text) {
     throw std::runtime_error("access token " + file.string() + ": " + why);
 }
 
-// Made with O_EXCL, so that two programs starting at once agree on one token.
+// Made only when the name is free, so that two programs starting at once agree on one token.
 bool create(const std::filesystem::path& file, const std::string& token) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        fail(file, std::strerror(errno));
+    app::OsFile out = app::create_private_file(file);
+    if (!out.is_open()) {
+        if (app::last_os_error_was_existing()) return false;
+        fail(file, app::last_os_error());
     }
-    const std::string bytes = token + "\r\n";
-    const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    const int saved = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(file.c_str());
-        fail(file, written ? std::strerror(errno) : std::strerror(saved));
+    const bool written = app::write_all(out, token + "\r\n");
+    std::string why = written ? "" : app::last_os_error();
+    if (!out.close() && written) why = app::last_os_error();
+    if (!why.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+        fail(file, why);
     }
     return true;
 }
@@ -69,10 +64,11 @@ AccessToken load_or_create_token(const std::filesystem::path& folder) {
         token.created = true;
         return token;
     }
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) fail(file, std::strerror(errno));
-    if (!S_ISREG(info.st_mode)) fail(file, "not a regular file");
-    if ((info.st_mode & 077) != 0)
+    const app::OsFile existing = app::open_file(file, app::Access::read, true);
+    const auto facts = existing.is_open() ? app::facts_of(existing) : std::nullopt;
+    if (!facts) fail(file, app::last_os_error());
+    if (facts->kind != app::FileKind::regular) fail(file, "not a regular file");
+    if (app::exposed_to_others(file))
         fail(file,
              "others may read or change it: make it private (chmod 600) or delete it "
              "for a new token");

@@ -5,14 +5,14 @@
 // connection budget (connection_budget.hpp).
 #pragma once
 
-#include <httplib.h>
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "cli/http_library.hpp"
 
 namespace skyquilt::cli {
 

@@ -1,7 +1,5 @@
 // skyquilt-cli live: a live source followed without a window, on the computer's clock or on a
 // simulated one, with one line on stdout per event.
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -19,6 +17,7 @@
 #include "core/app/live_lock.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
+#include "core/app/stop_request.hpp"
 #include "core/app/time_text.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
@@ -272,11 +271,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     NoBrowser browser;
     model::SystemProcessList processes;
     // The upload thread wakes the real-time loop when its result is ready.
-    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    model::PolledUploader uploader([wake_fd] {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const auto n = write(wake_fd, &one, sizeof one);
-    });
+    model::PolledUploader uploader([] { app::notify_wake(); });
     model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir,
                        model_options(args, simulated));
     running = &model;
@@ -293,14 +288,9 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
             },
             span.jumps);
     } else {
-        run_real_time(model, wake_fd, [&] {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const auto n = read(wake_fd, &count, sizeof count);
-            uploader.deliver(model.transfers);
-        });
+        run_real_time(model, [&] { uploader.deliver(model.transfers); });
     }
     stop_live(model, ui, uploader);
-    close(wake_fd);
 }
 
 }  // namespace skyquilt::cli

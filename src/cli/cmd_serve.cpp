@@ -1,13 +1,12 @@
 // skyquilt-cli serve: the station page for a browser, beside a live run or on its own, until
-// SIGINT or SIGTERM.
-#include <signal.h>
-
+// a stop is asked (SIGINT or SIGTERM; Ctrl-C, Ctrl-Break or the console's closing).
 #include <iostream>
 #include <string>
 
 #include "cli/commands.hpp"
 #include "cli/live_loop.hpp"
 #include "cli/station_server.hpp"
+#include "core/app/stop_request.hpp"
 
 namespace skyquilt::cli {
 
@@ -16,12 +15,8 @@ void run_serve(const ServeArgs& args, const CommonOptions& common) {
     // Blocked before the server's threads start, so that only this thread takes the signal.
     block_stop_signals();
     const auto server = open_station_server(station.root(), args.listen, args.at, std::cout);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGINT);
-    sigaddset(&stop, SIGTERM);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    while (app::wait_for_stop_or_wake(std::chrono::hours(1)) != app::Woken::stop) {
+    }
     server->stop();
 }
 

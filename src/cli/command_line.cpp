@@ -2,6 +2,7 @@
 // place that reads them. The only file that includes the parser (CLI11), whose header costs
 // seconds of compile time in each file that includes it.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/station_server.hpp"
+#include "core/app/platform.hpp"
 #include "core/chart/font.hpp"
 #include "core/chart/tracer.hpp"
 #include "core/text/printable.hpp"
@@ -151,7 +153,7 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
         "Follow a detection program's output live, as the window's Live menu does: the monthly "
         "count file is refreshed every hour, carried across month ends and reloaded every ten "
         "minutes. Prints one line per event (YYYY-MM-DD hh:mm:ss EVENT DETAILS); stops on "
-        "SIGINT or SIGTERM");
+        "SIGINT or SIGTERM (Ctrl-C, Ctrl-Break or the console's closing on Windows)");
     sub->add_option("SOURCE", args->source,
                     "manalyzer, msd, spectrumlab, meteorv8, vesk or hrofft (not with --resume)");
     sub->add_option("PATH", args->path,
@@ -234,7 +236,7 @@ void add_serve_command(CLI::App& app, CommonOptions& common) {
         "serve",
         "Serve the station page: the live state, the month's chart, upload image and counts, "
         "and the latest events, read-only, for a browser on a phone or another computer; beside "
-        "a running live mode or on its own; stops on SIGINT or SIGTERM");
+        "a running live mode or on its own; stops on SIGINT or SIGTERM (Ctrl-C)");
     sub->add_option(
         "--listen", args->listen,
         "ADDRESS:PORT to listen on (default 127.0.0.1:8090, this computer only; port 0: "
@@ -293,7 +295,9 @@ int run_command_line(int argc, char** argv) {
     add_serve_command(app, common);
     add_config_command(app, common);
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> arguments = skyquilt::app::program_arguments(argc, argv);
+        std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+        app.parse(arguments);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     } catch (const QuietFailure& failure) {

@@ -1,15 +1,11 @@
 // The drivers of a live run without a window.
 #include "cli/live_loop.hpp"
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/signalfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
+#include "core/app/stop_request.hpp"
 #include "model/computer_clock.hpp"
 #include "model/scheduler.hpp"
 
@@ -46,25 +42,11 @@ std::int64_t steady_ms() {
         .count();
 }
 
-sigset_t stop_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
-
 }  // namespace
 
-void block_stop_signals() {
-    const sigset_t set = stop_signals();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-}
+void block_stop_signals() { app::catch_stop_requests(); }
 
-void run_real_time(model::Model& model, int wake_fd, const std::function<void()>& on_wake) {
-    const sigset_t set = stop_signals();
-    const int signal_fd = signalfd(-1, &set, SFD_CLOEXEC);
-    if (signal_fd < 0) throw std::runtime_error("cannot wait for the stop signals");
+void run_real_time(model::Model& model, const std::function<void()>& on_wake) {
     model::Scheduler scheduler(model);
     for (;;) {
         std::int64_t now = steady_ms();
@@ -72,14 +54,12 @@ void run_real_time(model::Model& model, int wake_fd, const std::function<void()>
         const auto due = scheduler.next_due();
         // With no timer running, the loop still wakes now and then and waits for a stop.
         const std::int64_t wait = due ? std::max<std::int64_t>(0, *due - now) : 1000;
-        pollfd fds[2] = {{signal_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-        const int ready = poll(fds, wake_fd >= 0 ? 2 : 1, static_cast<int>(wait));
-        if (ready > 0 && (fds[0].revents & POLLIN)) break;
-        if (ready > 0 && wake_fd >= 0 && (fds[1].revents & POLLIN) && on_wake) on_wake();
+        const app::Woken woken = app::wait_for_stop_or_wake(std::chrono::milliseconds(wait));
+        if (woken == app::Woken::stop) break;
+        if (woken == app::Woken::wake && on_wake) on_wake();
         now = steady_ms();
         while (scheduler.fire_due(now)) now = steady_ms();
     }
-    close(signal_fd);
 }
 
 }  // namespace skyquilt::cli

@@ -40,14 +40,13 @@ struct ClockJump {
 void run_simulated(model::Model& model, SimulatedClock& clock, std::int64_t to_ms,
                    const std::function<void()>& after_tick = {}, std::vector<ClockJump> jumps = {});
 
-// Fires the model's timers on the computer's clock until SIGINT or SIGTERM arrives.
-// `wake_fd`, when not -1, is a descriptor whose readability wakes the loop to run `on_wake`
-// (results of work done on other threads).
-void run_real_time(model::Model& model, int wake_fd = -1,
-                   const std::function<void()>& on_wake = {});
+// Fires the model's timers on the computer's clock until a stop is requested (SIGINT or
+// SIGTERM; Ctrl-C, Ctrl-Break or the console's closing on Windows). app::notify_wake() wakes
+// the loop to run `on_wake` (results of work done on other threads).
+void run_real_time(model::Model& model, const std::function<void()>& on_wake = {});
 
-// Blocks SIGINT and SIGTERM in this thread (and threads it starts later), so that the real-
-// time loop receives them; call before starting any thread.
+// Starts catching the stop requests (app::catch_stop_requests); call before starting any
+// thread.
 void block_stop_signals();
 
 }  // namespace skyquilt::cli

@@ -1,11 +1,10 @@
 // The upload server's password, never taken from the command line where `ps` would show it.
 #include "cli/password_input.hpp"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <iostream>
 #include <stdexcept>
+
+#include "core/app/os_file.hpp"
 
 namespace skyquilt::cli {
 
@@ -20,17 +19,10 @@ std::string without_line_end(std::string line) {
 // happens, even when the read fails.
 std::string read_hidden_line(const std::string& prompt) {
     std::cerr << prompt << std::flush;
-    termios saved{};
-    const bool terminal = ::tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios quiet = saved;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        quiet.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    }
+    const bool quiet = app::set_input_echo(false);
     std::string line;
     const bool got = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) ::tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (quiet) app::set_input_echo(true);
     if (!got) throw std::runtime_error("no password typed: nothing was changed");
     return without_line_end(line);
 }
@@ -38,7 +30,7 @@ std::string read_hidden_line(const std::string& prompt) {
 }  // namespace
 
 std::string read_password(const std::string& prompt) {
-    if (::isatty(STDIN_FILENO)) {
+    if (app::input_is_terminal()) {
         const std::string first = read_hidden_line(prompt);
         const std::string again = read_hidden_line("The same again: ");
         if (first != again)

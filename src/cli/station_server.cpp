@@ -1,8 +1,6 @@
 // The station page's web server.
 #include "cli/station_server.hpp"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -12,6 +10,7 @@
 
 #include "cli/access_token.hpp"
 #include "cli/bounded_pool.hpp"
+#include "cli/http_library.hpp"
 #include "cli/station_page.hpp"
 #include "core/text/line_file.hpp"
 

@@ -24,18 +24,30 @@ TEST(WindowsName, table_and_unknown_versions) {
 }
 
 TEST(ProcessCheck, the_system_list_holds_this_test_program) {
-    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    // The executable's name and folder come from the process itself, not from the list.
+    const auto self = program_folder() / program_name();
     const auto list = running_processes();
     EXPECT_TRUE(process_listed(list, self.filename().string()));
     EXPECT_TRUE(process_listed(list, self.string()));
     EXPECT_FALSE(process_listed(list, "no-such-program-HROFFT100f.exe"));
 }
 
+TEST(OsName, names_the_running_system) {
+    const std::string name = os_name();
+#ifdef _WIN32
+    // The version RtlGetVersion reports (wine says Windows 7 unless told otherwise), never
+    // the 0.0 of a failed call.
+    EXPECT_TRUE(name.rfind("Windows ", 0) == 0 || name.rfind("Unknown (Windows ", 0) == 0) << name;
+    EXPECT_EQ(name.find("Windows 0.0"), std::string::npos) << name;
+#else
+    EXPECT_EQ(name.rfind("Linux ", 0), 0u) << name;
+#endif
+}
+
 TEST(LocalTime, reads_a_plausible_date_of_the_computer_clock) {
     const DateTime t = local_time();
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = *std::localtime(&now);
     EXPECT_EQ(t.year, local.tm_year + 1900);
     EXPECT_GE(t.month, 1);
     EXPECT_LE(t.month, 12);

@@ -3,6 +3,12 @@
 // never says a word.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// After winsock2.h, which must come first.
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -10,7 +16,10 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -71,6 +80,21 @@ struct FtpServerOptions {
     }
 };
 
+// The server's command-line arguments after the script's name.
+inline std::vector<std::string> server_arguments(const FtpServerOptions& o, const std::string& root,
+                                                 const std::string& tls_folder) {
+    std::vector<std::string> args = {"--root", root, "--user", o.user, "--password", o.password};
+    if (!o.tls_folder.empty()) args.insert(args.end(), {"--tls", tls_folder});
+    if (o.cut_after > 0) args.insert(args.end(), {"--cut-after", std::to_string(o.cut_after)});
+    if (o.delay_s > 0) args.insert(args.end(), {"--delay", std::to_string(o.delay_s)});
+    if (o.no_size) args.push_back("--no-size");
+    if (o.discard) args.push_back("--discard");
+    if (o.no_quit_answer) args.push_back("--no-quit-answer");
+    if (o.stall_data) args.push_back("--stall-data");
+    if (o.hostile_replies) args.push_back("--hostile-replies");
+    return args;
+}
+
 // A server whose login folder is `root`.
 inline FtpServerOptions serving(std::filesystem::path root) {
     FtpServerOptions o;
@@ -78,24 +102,19 @@ inline FtpServerOptions serving(std::filesystem::path root) {
     return o;
 }
 
+#ifdef _WIN32
+#include "support/ftp_server_windows.hpp"
+#else
+
 class FtpServer {
   public:
     explicit FtpServer(FtpServerOptions options) : options_(std::move(options)) {
         std::filesystem::create_directories(options_.root);
         if (!options_.tls_folder.empty()) std::filesystem::create_directories(options_.tls_folder);
-        std::vector<std::string> args = {"/usr/bin/python3",     script(),         "--root",
-                                         options_.root.string(), "--user",         options_.user,
-                                         "--password",           options_.password};
-        if (!options_.tls_folder.empty()) args.insert(args.end(), {"--tls", options_.tls_folder});
-        if (options_.cut_after > 0)
-            args.insert(args.end(), {"--cut-after", std::to_string(options_.cut_after)});
-        if (options_.delay_s > 0)
-            args.insert(args.end(), {"--delay", std::to_string(options_.delay_s)});
-        if (options_.no_size) args.push_back("--no-size");
-        if (options_.discard) args.push_back("--discard");
-        if (options_.no_quit_answer) args.push_back("--no-quit-answer");
-        if (options_.stall_data) args.push_back("--stall-data");
-        if (options_.hostile_replies) args.push_back("--hostile-replies");
+        std::vector<std::string> args = {"/usr/bin/python3", script()};
+        for (auto& a :
+             server_arguments(options_, options_.root.string(), options_.tls_folder.string()))
+            args.push_back(std::move(a));
         int out[2];
         if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = ::fork();
@@ -185,5 +204,7 @@ inline int closed_port() {
     SilentServer probe;
     return probe.port();
 }
+
+#endif
 
 }  // namespace skyquilt::testing

@@ -1,14 +1,9 @@
 // The event log.
 #include "core/app/event_log.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
+#include "core/app/os_file.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::app {
@@ -71,15 +66,12 @@ void EventLogWriter::append(const std::string& line) {
     std::string problem;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        problem = std::strerror(errno);
+    OsFile log = open_to_append(file);
+    if (!log.is_open()) {
+        problem = last_os_error();
     } else {
-        const std::string bytes = line + "\r\n";
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n != static_cast<ssize_t>(bytes.size()))
-            problem = n < 0 ? std::strerror(errno) : "the disk took only part of the line";
-        if (::close(fd) != 0 && problem.empty()) problem = std::strerror(errno);
+        if (!write_all(log, line + "\r\n")) problem = last_os_error();
+        if (!log.close() && problem.empty()) problem = last_os_error();
     }
     if (problem.empty()) {
         failing_ = false;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/app/os_file.hpp"
 #include "core/app/station_folder.hpp"
 
 namespace skyquilt::app {
@@ -55,7 +56,7 @@ class LiveLock {
     LiveLock& operator=(const LiveLock&) = delete;
 
   private:
-    int fd_ = -1;
+    OsFile file_;
 };
 
 }  // namespace skyquilt::app

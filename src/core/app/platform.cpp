@@ -15,6 +15,11 @@
 #include <windows.h>
 // tlhelp32.h needs the declarations of windows.h first.
 #include <tlhelp32.h>
+// CommandLineToArgvW
+#include <shellapi.h>
+
+#include <clocale>
+#include <stdexcept>
 #else
 #include <sys/utsname.h>
 #endif
@@ -83,7 +88,8 @@ std::string os_name() {
     RTL_OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);
     if (HMODULE ntdll = GetModuleHandleW(L"ntdll.dll")) {
-        if (auto fn = reinterpret_cast<RtlGetVersionFn>(GetProcAddress(ntdll, "RtlGetVersion"))) {
+        if (auto fn = reinterpret_cast<RtlGetVersionFn>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))) {
             if (fn(&info) == 0) return windows_name(info.dwMajorVersion, info.dwMinorVersion);
         }
     }
@@ -109,6 +115,38 @@ std::string program_name() {
     const std::string path = narrow(buffer);
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::vector<std::string> program_arguments(int, char**) {
+    setlocale(LC_CTYPE, ".1252");
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> out;
+    for (int i = 1; wide && i < count; ++i) {
+        BOOL lost = FALSE;
+        const int n = WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide[i], -1, nullptr, 0,
+                                          nullptr, &lost);
+        std::string text(static_cast<std::size_t>(n > 0 ? n : 1), '\0');
+        WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, wide[i], -1, text.data(), n, nullptr,
+                            &lost);
+        text.pop_back();  // the terminating zero
+        if (lost) {
+            LocalFree(wide);
+            throw std::runtime_error(
+                "the argument \"" + text +
+                "\" has characters that Windows-1252 cannot hold (shown as ?); the program keeps "
+                "its files' text and paths in Windows-1252: use a name without them");
+        }
+        out.push_back(std::move(text));
+    }
+    LocalFree(wide);
+    return out;
+}
+
+std::filesystem::path program_folder() {
+    wchar_t buffer[MAX_PATH * 4];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+    return std::filesystem::path(std::wstring(buffer, n)).parent_path();
 }
 
 #else
@@ -157,6 +195,15 @@ std::string program_name() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? "skyquilt" : exe.filename().string();
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::filesystem::path program_folder() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
 #endif

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ std::string os_name();
 std::vector<ProcessEntry> running_processes();
 // The file name of this process's executable ("skyquilt-cli").
 std::string program_name();
+// The command line's arguments after the program's name, as the program's text: the bytes
+// given on POSIX; on Windows the wide command line in Windows-1252, which is what the files
+// hold (std::runtime_error for an argument Windows-1252 cannot hold: it could only be
+// stored or used mangled). On Windows it also makes the C library read narrow file names as
+// Windows-1252.
+std::vector<std::string> program_arguments(int argc, char** argv);
+// The folder that holds this process's executable (where the Windows build keeps its fonts).
+std::filesystem::path program_folder();
 // True when a listed process's executable file name, or else its full path, equals
 // `executable` without regard to letter case.
 bool process_listed(const std::vector<ProcessEntry>& list, std::string_view executable);

@@ -1,18 +1,22 @@
 // Font loading through fontconfig and FreeType, and text drawing from the glyph cache.
 #include "core/chart/font.hpp"
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_DRIVER_H
 #include FT_MODULE_H
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 
+#include "core/app/platform.hpp"
 #include "core/text/cp1252.hpp"
 #include "core/text/input_file.hpp"
 
@@ -31,6 +35,39 @@ struct FontFile {
     std::string path;
     std::string family;
 };
+
+#ifdef _WIN32
+
+bool is_path(std::string_view setting) {
+    return setting.find_first_of("/\\") != std::string_view::npos;
+}
+
+// Windows has no fontconfig: the fonts ship in the folder "fonts" beside the program, one
+// file a face ("DejaVu Sans:bold" is DejaVuSans-Bold.ttf); a face that is not there falls
+// back to DejaVu Sans, as fontconfig substitutes a similar font for a missing one.
+FontFile match_font(std::string_view setting) {
+    const std::string_view family = setting.substr(0, setting.find(':'));
+    std::string style = setting.find(':') == std::string_view::npos
+                            ? ""
+                            : std::string(setting.substr(setting.find(':') + 1));
+    std::string stem;
+    for (const char c : family)
+        if (c != ' ') stem += c;
+    if (!style.empty()) {
+        style[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(style[0])));
+        stem += "-" + style;
+    }
+    const std::filesystem::path folder = app::program_folder() / "fonts";
+    std::error_code ec;
+    for (const std::string& name : {stem, std::string("DejaVuSans")}) {
+        const std::filesystem::path file = folder / (name + ".ttf");
+        if (std::filesystem::is_regular_file(file, ec))
+            return {file.string(), name == "DejaVuSans" ? "DejaVu Sans" : std::string(family)};
+    }
+    throw font_error(setting, "no font file for it in " + folder.string());
+}
+
+#else
 
 bool is_path(std::string_view setting) { return setting.find('/') != std::string_view::npos; }
 
@@ -58,6 +95,8 @@ FontFile match_font(std::string_view setting) {
         found.family = reinterpret_cast<const char*>(family);
     return found;
 }
+
+#endif
 
 struct FreeTypeDeleter {
     void operator()(FT_Library library) const { FT_Done_FreeType(library); }

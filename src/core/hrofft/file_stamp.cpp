@@ -4,6 +4,8 @@
 #include <chrono>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
+
 namespace skyquilt::hrofft {
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -31,16 +33,14 @@ std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
 
 #else
 
+// Windows: the volume serial number and file index from the file's handle, the change time
+// (ChangeTime) that a copy tool cannot set back. The stamp keeps one identity number: the
+// volume's is folded into the file index, enough to tell a new file from the one before.
 std::optional<FileStamp> file_stamp(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    const auto time = std::filesystem::last_write_time(path, ec);
-    if (ec) return std::nullopt;
-    const auto since_epoch = std::chrono::file_clock::to_sys(time).time_since_epoch();
-    return FileStamp{static_cast<std::int64_t>(size),
-                     std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count()};
+    const auto facts = app::facts_of(path);
+    if (!facts || facts->kind != app::FileKind::regular) return std::nullopt;
+    return FileStamp{static_cast<std::int64_t>(facts->size), facts->mtime_ns, facts->ctime_ns,
+                     facts->index ^ (facts->volume << 32 | facts->volume >> 32)};
 }
 
 #endif

@@ -1,23 +1,19 @@
-// Atomic file writes through a temporary sibling and rename(2).
+// Atomic file writes through a temporary sibling and a replacing rename.
 #include "core/text/atomic_file.hpp"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
+
+#include "core/app/os_file.hpp"
 
 namespace skyquilt::text {
 
 namespace {
 
-std::runtime_error write_error(const std::filesystem::path& path, int err) {
-    return std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(err));
+std::runtime_error write_error(const std::filesystem::path& path, const std::string& why) {
+    return std::runtime_error("Cannot write " + path.string() + ": " + why);
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
@@ -41,49 +37,29 @@ bool is_temporary_name(std::string_view name) {
     return before.size() > kTemporaryMark.size() && before.ends_with(kTemporaryMark);
 }
 
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// mkstemp creates the file 0600: the new version takes the permission bits of the file it
-// replaces (a file the user made read-only stays so), or the usual rights of a new user's
-// file. Only the permission bits, read from the file itself: a symbolic link's target (a
-// set-uid program, say) must not lend its mode to the file written in the link's place.
-mode_t mode_for(const std::filesystem::path& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
+// The temporary is made private; the new version then takes the rights of the file it
+// replaces (a file the user made read-only stays so), or a new user file's usual rights.
 void write_through_temporary(const std::filesystem::path& path, std::string_view bytes, Flush flush,
                              bool owner_only) {
-    std::string temp = path.string() + std::string(kTemporaryMark) + "XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) throw write_error(path, errno);
-    // mkstemp's 0600 is kept for a private file: no one else can read it at any moment.
-    const mode_t mode = owner_only ? mode_t{0600} : mode_for(path);
-    const bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) &&
-                    (flush == Flush::Lazy || ::fsync(fd) == 0);
-    const int err = errno;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(temp.c_str());
-        throw write_error(path, err);
+    std::filesystem::path temp;
+    app::OsFile file = app::create_temporary_beside(path, temp);
+    if (!file.is_open()) throw write_error(path, app::last_os_error());
+    bool ok = app::keep_rights(file, path, owner_only) && app::write_all(file, bytes) &&
+              (flush == Flush::Lazy || app::flush_to_disk(file));
+    std::string why = ok ? "" : app::last_os_error();
+    if (!file.close() && ok) {
+        ok = false;
+        why = app::last_os_error();
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int rename_err = errno;
-        ::unlink(temp.c_str());
-        throw write_error(path, rename_err);
+    std::error_code ec;
+    if (!ok) {
+        std::filesystem::remove(temp, ec);
+        throw write_error(path, why);
+    }
+    if (!app::replace_file(temp, path)) {
+        why = app::last_os_error();
+        std::filesystem::remove(temp, ec);
+        throw write_error(path, why);
     }
 }
 

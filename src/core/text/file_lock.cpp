@@ -1,28 +1,23 @@
-// Folder locks: flock(2) across processes, a table of held locks within this one (two flock
-// opens of one file in one process would block each other, and a thread must be able to
-// take a lock it already holds).
+// Folder locks: a whole-file lock across processes (flock; LockFileEx), a table of held
+// locks within this one (two opens of one file in one process would block each other, and a
+// thread must be able to take a lock it already holds).
 #include "core/text/file_lock.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <condition_variable>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "core/app/os_file.hpp"
+
 namespace skyquilt::text {
 
 namespace {
 
 struct Held {
-    int fd = -1;
+    app::OsFile file;
     std::thread::id owner;
     int depth = 0;
 };
@@ -50,13 +45,14 @@ std::runtime_error busy_error(const std::filesystem::path& folder, std::chrono::
         " s (its lock: " + (folder / kLockFileName).string() + ")");
 }
 
-// flock with a bounded wait: polls, since flock itself cannot time out.
-bool flock_until(int fd, std::chrono::steady_clock::time_point deadline) {
+// The lock with a bounded wait: polls, since flock itself cannot time out.
+app::LockResult lock_until(const app::OsFile& file,
+                           std::chrono::steady_clock::time_point deadline) {
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+        const app::LockResult result = app::try_lock(file, true);
+        if (result != app::LockResult::busy) return result;
+        if (std::chrono::steady_clock::now() >= deadline) return result;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds(50));
     }
@@ -67,19 +63,13 @@ bool flock_until(int fd, std::chrono::steady_clock::time_point deadline) {
 FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     const std::filesystem::path file = folder / kLockFileName;
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) throw lock_error(folder, std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw lock_error(folder, std::strerror(err));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        ::close(fd);
+    app::OsFile handle = app::open_file(file, app::Access::read_write_create, true);
+    if (!handle.is_open()) throw lock_error(folder, app::last_os_error());
+    const auto facts = app::facts_of(handle);
+    if (!facts) throw lock_error(folder, app::last_os_error());
+    if (facts->kind != app::FileKind::regular)
         throw lock_error(folder, file.string() + " is not a regular file");
-    }
-    key_ = {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+    key_ = {facts->volume, facts->index};
     const std::pair id(key_.device, key_.inode);
 
     Table& t = table();
@@ -90,27 +80,29 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
         if (it == t.held.end()) break;
         if (it->second.owner == self) {
             ++it->second.depth;
-            ::close(fd);
             return;
         }
-        if (t.released.wait_until(guard, deadline) == std::cv_status::timeout && t.held.count(id)) {
-            ::close(fd);
+        if (t.released.wait_until(guard, deadline) == std::cv_status::timeout && t.held.count(id))
             throw busy_error(folder, wait);
-        }
     }
     // Claimed in the table first, so that the process's other threads wait on the table
-    // rather than on flock while this one waits for another process.
-    t.held[id] = Held{fd, self, 1};
+    // rather than on the file lock while this one waits for another process.
+    Held& held = t.held[id];
+    held.owner = self;
+    held.depth = 1;
     guard.unlock();
-    if (flock_until(fd, deadline)) return;
-    const int err = errno;
+    const app::LockResult result = lock_until(handle, deadline);
+    const std::string why = result == app::LockResult::failed ? app::last_os_error() : "";
     guard.lock();
+    if (result == app::LockResult::taken) {
+        t.held[id].file = std::move(handle);
+        return;
+    }
     t.held.erase(id);
     t.released.notify_all();
     guard.unlock();
-    ::close(fd);
-    if (err == EWOULDBLOCK || err == EINTR) throw busy_error(folder, wait);
-    throw lock_error(folder, std::strerror(err));
+    if (result == app::LockResult::busy) throw busy_error(folder, wait);
+    throw lock_error(folder, why);
 }
 
 FolderLock::~FolderLock() {
@@ -118,8 +110,7 @@ FolderLock::~FolderLock() {
     std::lock_guard guard(t.mutex);
     const auto it = t.held.find({key_.device, key_.inode});
     if (it == t.held.end() || --it->second.depth > 0) return;
-    // Closing the last descriptor of the open file releases the flock.
-    ::close(it->second.fd);
+    // Closing the file releases the lock.
     t.held.erase(it);
     t.released.notify_all();
 }

@@ -1,13 +1,7 @@
-// Opening a file the program reads: O_NONBLOCK so that a named pipe cannot make open(2)
-// wait for a writer, then fstat(2) to refuse anything but a regular file before reading.
+// Opening a file the program reads without waiting, so that a named pipe cannot make the
+// open wait for a writer, then refusing anything but a regular file before reading.
 #include "core/text/input_file.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -19,14 +13,6 @@ std::runtime_error read_error(const std::filesystem::path& path, const std::stri
     return std::runtime_error("Cannot read " + path.string() + ": " + reason);
 }
 
-const char* kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "it is a folder";
-    if (S_ISFIFO(mode)) return "it is a named pipe, not a regular file";
-    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
-    return "it is not a regular file";
-}
-
 std::string too_large(std::uint64_t size, std::uint64_t max_bytes) {
     return "file too large: " + std::to_string(size) + " bytes, larger than the limit of " +
            std::to_string(max_bytes) + " bytes";
@@ -36,43 +22,38 @@ std::string too_large(std::uint64_t size, std::uint64_t max_bytes) {
 
 InputFile::InputFile(const std::filesystem::path& path, std::uint64_t max_bytes)
     : path_(path), max_bytes_(max_bytes) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) {
-        const int err = errno;
-        // "Is a directory" is reported by open on some systems only for writing.
-        throw read_error(path, err == EISDIR ? kind_of(S_IFDIR) : std::strerror(err));
+    file_ = app::open_file(path, app::Access::read, false);
+    if (!file_.is_open()) {
+        const std::string why = app::last_os_error();
+        // A folder cannot be opened for reading on some systems.
+        const auto facts = app::facts_of(path);
+        throw read_error(path, facts && facts->kind == app::FileKind::folder
+                                   ? app::kind_text(app::FileKind::folder)
+                                   : why);
     }
-    struct stat st {};
+    const auto facts = app::facts_of(file_);
     std::string problem;
-    if (::fstat(fd_, &st) != 0)
-        problem = std::strerror(errno);
-    else if (!S_ISREG(st.st_mode))
-        problem = kind_of(st.st_mode);
-    else if (static_cast<std::uint64_t>(st.st_size) > max_bytes)
-        problem = too_large(static_cast<std::uint64_t>(st.st_size), max_bytes);
-    if (!problem.empty()) {
-        ::close(fd_);
-        throw read_error(path, problem);
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
-    // Reads of a regular file never wait anyway; clear the flag all the same.
-    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    if (!facts)
+        problem = app::last_os_error();
+    else if (facts->kind != app::FileKind::regular)
+        problem = app::kind_text(facts->kind);
+    else if (facts->size > max_bytes)
+        problem = too_large(facts->size, max_bytes);
+    if (!problem.empty()) throw read_error(path, problem);
+    size_ = facts->size;
 }
 
-InputFile::~InputFile() { ::close(fd_); }
+InputFile::~InputFile() = default;
 
 std::size_t InputFile::read(void* out, std::size_t count) {
     // Never more than the limit plus one byte, the byte that shows the file has grown.
     const std::uint64_t room = max_bytes_ + 1 - read_;
     if (count > room) count = static_cast<std::size_t>(room);
-    for (;;) {
-        const ssize_t n = ::read(fd_, out, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw read_error(path_, std::strerror(errno));
-        read_ += static_cast<std::uint64_t>(n);
-        if (read_ > max_bytes_) throw read_error(path_, too_large(read_, max_bytes_));
-        return static_cast<std::size_t>(n);
-    }
+    const long long n = app::read_some(file_, out, count);
+    if (n < 0) throw read_error(path_, app::last_os_error());
+    read_ += static_cast<std::uint64_t>(n);
+    if (read_ > max_bytes_) throw read_error(path_, too_large(read_, max_bytes_));
+    return static_cast<std::size_t>(n);
 }
 
 void check_input_file(const std::filesystem::path& path, std::uint64_t max_bytes) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "core/app/os_file.hpp"
+
 namespace skyquilt::text {
 
 class InputFile {
@@ -27,7 +29,7 @@ class InputFile {
 
   private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    app::OsFile file_;
     std::uint64_t size_ = 0;
     std::uint64_t max_bytes_ = 0;
     std::uint64_t read_ = 0;

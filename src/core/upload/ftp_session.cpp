@@ -3,8 +3,6 @@
 #include "core/upload/ftp_session.hpp"
 
 #include <curl/curl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "core/app/os_file.hpp"
 #include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/listing_size.hpp"
@@ -132,9 +131,10 @@ struct FtpSession::Impl {
 
     static curl_socket_t on_open_socket(void* self, curlsocktype, curl_sockaddr* address) {
         auto* s = static_cast<Impl*>(self);
-        const int fd =
-            ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-        if (fd < 0) return CURL_SOCKET_BAD;
+        const std::intptr_t opened =
+            app::open_socket(address->family, address->socktype, address->protocol);
+        if (opened < 0) return CURL_SOCKET_BAD;
+        const auto fd = static_cast<curl_socket_t>(opened);
         const std::lock_guard lock(s->sockets_mutex);
         s->sockets.insert(fd);
         return fd;
@@ -144,13 +144,13 @@ struct FtpSession::Impl {
         auto* s = static_cast<Impl*>(self);
         const std::lock_guard lock(s->sockets_mutex);
         s->sockets.erase(fd);
-        return ::close(fd);
+        return app::close_socket(static_cast<std::intptr_t>(fd));
     }
 
     // Every read and write on the open sockets fails at once from here on.
     void cut_connections() {
         const std::lock_guard lock(sockets_mutex);
-        for (const curl_socket_t fd : sockets) ::shutdown(fd, SHUT_RDWR);
+        for (const curl_socket_t fd : sockets) app::cut_socket(static_cast<std::intptr_t>(fd));
     }
 
     bool stop_requested() const { return cancelled || (cancel && cancel->load()); }

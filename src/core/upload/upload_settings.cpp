@@ -1,13 +1,11 @@
 // UPLOAD.INI: read by key, written whole with owner-only permissions.
 #include "core/upload/upload_settings.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/app/os_file.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
@@ -122,12 +120,7 @@ bool is_loopback_server(const std::string& server) {
         host = host.substr(1, host.size() - 2);
     if (!host.empty() && host.back() == '.') host.pop_back();
     if (text::upper(host) == "LOCALHOST") return true;
-    in_addr v4{};
-    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (::inet_pton(AF_INET6, host.c_str(), &v6) != 1) return false;
-    if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
-    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    return app::is_loopback_address(host);
 }
 
 std::string describe(const UploadSettings& settings) {

@@ -1,12 +1,11 @@
 // The live lock, the resume memory and the live status file of a working folder.
 #include "model/live/live_guard.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 
 #include "core/app/live_status.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/text/file_lock.hpp"
@@ -57,7 +56,7 @@ void LiveGuard::started(const std::filesystem::path& chosen) {
     status_ = {{key::kSource, program().settings.live_source},
                {key::kPath, chosen.string()},
                {key::kProgram, app::program_name()},
-               {key::kPid, std::to_string(::getpid())},
+               {key::kPid, std::to_string(app::current_pid())},
                {key::kStarted, stamp()}};
     for (auto& event : events)
         if (!text::value_of(status_, event.first)) status_.push_back(std::move(event));

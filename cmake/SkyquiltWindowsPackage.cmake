@@ -1,0 +1,38 @@
+# The Windows installer (CPack's NSIS generator) and a zip of the same files: skyquilt-cli.exe
+# (static: nothing else to install), the DejaVu fonts beside it in fonts\ (Windows has no
+# fontconfig), a Start-menu entry and an uninstaller.
+set(SKYQUILT_FONT_SOURCE /usr/share/fonts/truetype/dejavu CACHE PATH
+    "Where the DejaVu fonts shipped with the Windows program are taken from")
+set(_fonts ${SKYQUILT_FONT_SOURCE}/DejaVuSans.ttf ${SKYQUILT_FONT_SOURCE}/DejaVuSans-Bold.ttf)
+
+# Every program of the build in bin\ with the fonts beside it, as installed: the tests run
+# the charts exactly as a user's copy draws them.
+file(COPY ${_fonts} DESTINATION ${PROJECT_BINARY_DIR}/bin/fonts)
+
+install(TARGETS skyquilt-cli RUNTIME DESTINATION .)
+if(SKYQUILT_GUI)
+  install(TARGETS skyquilt RUNTIME DESTINATION .)
+endif()
+install(FILES ${_fonts} DESTINATION fonts)
+install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION fonts
+        RENAME LICENSE-DejaVu.txt)
+install(FILES README.md DESTINATION . RENAME README.txt)
+
+set(CPACK_GENERATOR "NSIS;ZIP")
+set(CPACK_PACKAGE_NAME skyquilt)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Skyquilt VESK Lab")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "hourly radio meteor counts for the VESK network: monthly files, charts, uploads")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Skyquilt VESK Lab")
+set(CPACK_PACKAGE_FILE_NAME skyquilt-${PROJECT_VERSION}-win64)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_NSIS_DISPLAY_NAME "Skyquilt VESK Lab")
+set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab ${PROJECT_VERSION}")
+set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The Start menu: the README (how to start the command-line tool and run a station at logon).
+# A command-prompt entry and the optional Startup-folder shortcut are still to come: CPack
+# mangled their NSIS lines (quotes and blanks) as first written.
+set(CPACK_NSIS_MENU_LINKS "README.txt" "Skyquilt VESK Lab README")
+include(CPack)

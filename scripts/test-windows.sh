@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the Windows build's tests (build-windows/, or $1) under wine. A Windows program cannot
+# start Linux's python3, so the test FTP servers' broker (tests/support/ftp_broker.py) runs
+# here beside the tests, its port in SKYQUILT_FTP_BROKER. Wine gets a prefix of its own in the
+# cache, made once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-windows}"
+export WINEDEBUG=-all
+export WINEPREFIX="${WINEPREFIX:-${SKYQUILT_WINDOWS_CACHE:-$HOME/.cache/skyquilt-windows}/wine}"
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko installer questions
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "== Making the wine prefix $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+fi
+wineserver -p  # one wine server for every test program: each starts in a fraction of a second
+
+coproc BROKER { exec /usr/bin/python3 -u tests/support/ftp_broker.py; }
+broker_pid=$BROKER_PID
+cleanup() {
+  kill "$broker_pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+read -r line <&"${BROKER[0]}"
+export SKYQUILT_FTP_BROKER="${line#PORT }"
+
+ctest --test-dir "$build" --output-on-failure -j"${JOBS:-2}" --timeout 300

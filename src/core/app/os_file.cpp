@@ -1,0 +1,23 @@
+// What the two systems' file layers share: the words for a name that is not a regular file.
+#include "core/app/os_file.hpp"
+
+namespace skyquilt::app {
+
+std::string kind_text(FileKind kind) {
+    switch (kind) {
+        case FileKind::folder:
+            return "it is a folder";
+        case FileKind::named_pipe:
+            return "it is a named pipe, not a regular file";
+        case FileKind::socket:
+            return "it is a socket, not a regular file";
+        case FileKind::device:
+            return "it is a device, not a regular file";
+        case FileKind::link:
+            return "it is a link, not a regular file";
+        default:
+            return "it is not a regular file";
+    }
+}
+
+}  // namespace skyquilt::app
