@@ -14,6 +14,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1
 fi
 wineserver -p  # one wine server for every test program: each starts in a fraction of a second
+# Wine's own services start with the first program and outlive it. Started here, they hold
+# this script's output open, not that of the first test, which ctest would wait on forever.
+wine cmd.exe /c exit >/dev/null 2>&1
 
 coproc BROKER { exec /usr/bin/python3 -u tests/support/ftp_broker.py; }
 broker_pid=$BROKER_PID

@@ -125,7 +125,7 @@ TEST(MonthRun, each_picture_fills_its_slot_of_its_day_file) {
     EXPECT_EQ(slot_of_line(s.day_lines("Obs_may312021.dat"), 23, 5),
               slot_line(23, 5, analysis_of(3).results));
     std::set<std::string> files;
-    for (const auto& e : fs::directory_iterator(s.data)) files.insert(e.path().filename());
+    for (const auto& e : fs::directory_iterator(s.data)) files.insert(e.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"Obs_may012021.dat", "Obs_may312021.dat",
                                             "hrofft_results_052021.cache",
                                             std::string(text::kLockFileName)}));

@@ -4,7 +4,6 @@
 #include <libdeflate.h>
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/app/os_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/text/atomic_file.hpp"
 
@@ -263,14 +263,12 @@ void write_cache_file(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void append_cache_file(const std::filesystem::path& path, std::string_view lines) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (!file)
-        throw std::runtime_error("Cannot write " + path.string() + ": " + std::strerror(errno));
-    const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
-    const int err = errno;
-    if (std::fclose(file) != 0 || !written)
+    app::OsFile file = app::open_to_append(path);
+    const bool written = file.is_open() && app::write_all(file, lines);
+    const std::string why = written ? "" : app::last_os_error();
+    if (!file.close() || !written)
         throw std::runtime_error("Cannot write " + path.string() + ": " +
-                                 std::strerror(written ? errno : err));
+                                 (written ? app::last_os_error() : why));
 }
 
 }  // namespace skyquilt::hrofft
