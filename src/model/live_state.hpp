@@ -15,10 +15,15 @@
 
 namespace skyquilt::model {
 
-// A file's size and modification time, to tell whether it changed since it was read.
+// A file's size, times and identity, to tell whether it changed since it was read: a file
+// replaced by another is a new file, and the change time catches a rewrite within the
+// resolution of the modification time.
 struct FileStamp {
     std::uintmax_t size = 0;
     std::int64_t mtime_ns = 0;
+    std::int64_t ctime_ns = 0;
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
     bool operator==(const FileStamp&) const = default;
 };
 

@@ -99,8 +99,11 @@ TEST(MonthRun, pictures_are_found_by_stem_with_any_extension_case) {
     for (const MonthPicture& p : found)
         names.push_back(std::to_string(p.day) + " " + std::to_string(p.hour) + " " +
                         std::to_string(p.slot) + " " + fs::path(p.path).filename().string());
+    // Where names ignore case, the two spellings of 00:50 are one file, named as written first.
+    const char* const at_0050 = testing::names_ignore_case(s.pictures) ? "1 0 5 XY2105010050.png"
+                                                                       : "1 0 5 XY2105010050.PNG";
     EXPECT_EQ(names, (std::vector<std::string>{"1 0 0 XY2105010000.PNG", "1 0 1 XY2105010010.png",
-                                               "1 0 2 XY2105010020.Png", "1 0 5 XY2105010050.PNG",
+                                               "1 0 2 XY2105010020.Png", at_0050,
                                                "31 23 5 XY2105312350.PNG"}));
     EXPECT_EQ(found.front().path, (s.pictures / "XY2105010000.PNG").string());
     EXPECT_EQ(found.front().stamp, *file_stamp(s.pictures / "XY2105010000.PNG"));
@@ -298,14 +301,14 @@ TEST(MonthRun, a_picture_that_fails_is_read_again_only_once_it_changes) {
 TEST(MonthRun, every_spelling_of_the_picture_folder_shares_one_cache) {
     Station s;
     for (int slot = 0; slot < 3; ++slot) s.put("XY21051000" + std::to_string(slot) + "0.PNG", slot);
-    fs::create_directory_symlink(s.pictures, s.dir / "link");
+    std::vector<fs::path> spellings = {s.dir / "." / "." / "pics" / ".", s.pictures};
+    // Relative to the current folder, unless that is on another drive.
     const fs::path relative = fs::relative(s.pictures, fs::current_path());
-    const fs::path spellings[] = {
-        relative,
-        s.dir / "." / "." / "pics" / ".",
-        s.dir / "link",
-        s.pictures,
-    };
+    if (!relative.empty()) spellings.push_back(relative);
+    // Through a symbolic link too, where the system lets a user make one (Windows may not).
+    std::error_code no_links;
+    fs::create_directory_symlink(s.pictures, s.dir / "link", no_links);
+    if (!no_links) spellings.push_back(s.dir / "link");
     std::size_t decoded = 0;
     for (const fs::path& folder : spellings) {
         SCOPED_TRACE(folder.string());

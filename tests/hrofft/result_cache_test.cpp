@@ -114,10 +114,15 @@ TEST(ResultCache, file_stamp_tells_size_and_time) {
     const auto stamp = file_stamp(dir / "a.PNG");
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->size, 5);
-    std::filesystem::last_write_time(
-        dir / "a.PNG",
-        std::filesystem::last_write_time(dir / "a.PNG") + std::chrono::milliseconds(3));
-    EXPECT_EQ(file_stamp(dir / "a.PNG")->mtime_ns, stamp->mtime_ns + 3000000);
+    // A whole second later: the C library under Windows sets times to the second.
+    const auto later =
+        std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(dir / "a.PNG")) +
+        std::chrono::seconds(2);
+    std::filesystem::last_write_time(dir / "a.PNG", later);
+    const auto moved = file_stamp(dir / "a.PNG");
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->mtime_ns / 1'000'000'000, stamp->mtime_ns / 1'000'000'000 + 2);
+    EXPECT_EQ(moved->mtime_ns % 1'000'000'000, 0);
     EXPECT_FALSE(file_stamp(dir / "missing.PNG"));
     EXPECT_FALSE(file_stamp(dir.path()));
     EXPECT_EQ(cache_file_name(5, 2021), "hrofft_results_052021.cache");

@@ -112,7 +112,10 @@ TEST_F(HrofftLiveTest, a_lower_case_extension_is_found) {
     start_complete();
     start_with(put("ab2607141500.PNG"));
     put("ab2607141600.png");
-    EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)), std::vector<std::string>{"ab2607141600.png"});
+    const auto read = run_until(at(2026, 7, 14, 16, 11, 1));
+    // Where names ignore case, the picture is found under the name HROFFT gives it.
+    const bool either = skyquilt::testing::names_ignore_case(pics());
+    EXPECT_EQ(read, std::vector<std::string>{either ? "ab2607141600.PNG" : "ab2607141600.png"});
 }
 
 // The HROFFT page offers the chart export and the upload only once a live source is chosen.

@@ -51,4 +51,15 @@ inline std::string read_bytes(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Whether names in `folder` that differ only in case are one file (Windows' file systems):
+// there, "a.png" and "a.PNG" written one after the other leave one file, named as the first.
+inline bool names_ignore_case(const std::filesystem::path& folder) {
+    const auto probe = folder / "case-probe";
+    write_bytes(probe, "x");
+    std::error_code ec;
+    const bool ignored = std::filesystem::exists(folder / "CASE-PROBE", ec);
+    std::filesystem::remove(probe, ec);
+    return ignored;
+}
+
 }  // namespace skyquilt::testing

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/app/settings.hpp"
 #include "core/text/trim.hpp"
 
@@ -11,10 +12,11 @@ namespace skyquilt::app {
 
 namespace {
 
+// By identity (device and inode; volume and file index), not by name: the settings may spell
+// the folder another way.
 bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return !ec && same;
+    const auto fa = facts_of(a), fb = facts_of(b);
+    return fa && fb && fa->volume == fb->volume && fa->index == fb->index;
 }
 
 }  // namespace

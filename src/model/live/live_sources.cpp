@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/sources/manalyzer_importer.hpp"
@@ -79,12 +80,9 @@ bool file_exists(const std::filesystem::path& p) {
 }  // namespace
 
 std::optional<FileStamp> stamp_of(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) return std::nullopt;
-    const auto time = std::filesystem::last_write_time(file, ec);
-    if (ec) return std::nullopt;
-    return FileStamp{size, static_cast<std::int64_t>(time.time_since_epoch().count())};
+    const auto facts = app::facts_of(file);
+    if (!facts || facts->kind != app::FileKind::regular) return std::nullopt;
+    return FileStamp{facts->size, facts->mtime_ns, facts->ctime_ns, facts->volume, facts->index};
 }
 
 // ---- Start ----------------------------------------------------------------------------
