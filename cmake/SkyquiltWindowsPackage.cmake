@@ -1,6 +1,6 @@
 # The Windows installer (CPack's NSIS generator) and a zip of the same files: skyquilt-cli.exe
 # (static: nothing else to install), the DejaVu fonts beside it in fonts\ (Windows has no
-# fontconfig), a Start-menu entry and an uninstaller.
+# fontconfig), Start-menu entries, a Startup shortcut on request and an uninstaller.
 set(SKYQUILT_FONT_SOURCE /usr/share/fonts/truetype/dejavu CACHE PATH
     "Where the DejaVu fonts shipped with the Windows program are taken from")
 set(_fonts ${SKYQUILT_FONT_SOURCE}/DejaVuSans.ttf ${SKYQUILT_FONT_SOURCE}/DejaVuSans-Bold.ttf)
@@ -31,8 +31,18 @@ set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Skyquilt VESK Lab")
 set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab ${PROJECT_VERSION}")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
-# The Start menu: the README (how to start the command-line tool and run a station at logon).
-# A command-prompt entry and the optional Startup-folder shortcut are still to come: CPack
-# mangled their NSIS lines (quotes and blanks) as first written.
+# A 64-bit installer, as the program: it runs where 32-bit programs cannot (wine without its
+# 32-bit part).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The Start menu: the README (how to start the command-line tool and run a station at logon)
+# and a command prompt in the program's folder; on request, a Startup-folder shortcut that
+# resumes a station's live mode at logon (cmake/installer/*.nsh, NSIS kept in its own files).
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_NSIS_MENU_LINKS "README.txt" "Skyquilt VESK Lab README")
+set(CPACK_NSIS_CREATE_ICONS_EXTRA "!include \"${PROJECT_SOURCE_DIR}/cmake/installer/menu.nsh\"")
+set(CPACK_NSIS_DELETE_ICONS_EXTRA
+    "Delete \"$SMPROGRAMS\\$MUI_TEMP\\Skyquilt VESK Lab command line.lnk\"")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
+    "!include \"${PROJECT_SOURCE_DIR}/cmake/installer/startup.nsh\"")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \"$SMSTARTUP\\Skyquilt VESK Lab station.lnk\"")
 include(CPack)

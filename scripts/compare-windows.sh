@@ -65,14 +65,7 @@ while IFS= read -r -d '' file; do
   case "$rel" in
     */live-status.txt | */SKYQUILT.INI | */.skyquilt* | */hrofft_results_*.cache) continue ;;
   esac
-  if [[ "$rel" == *.log ]]; then
-    # The event log: Linux logs one "load" more after a month file's own write (the file's
-    # change time moves on there in nanoseconds, not under wine); shown, not counted.
-    diff <(alike "$file") <(alike "$work/windows/$rel") >/dev/null ||
-      { echo "note: event log $rel differs:"; diff <(alike "$file") <(alike "$work/windows/$rel") || true; }
-    continue
-  fi
-  if [[ "$rel" == *.INI ]]; then
+  if [[ "$rel" == *.INI || "$rel" == *.log ]]; then
     if cmp -s <(alike "$file") <(alike "$work/windows/$rel"); then
       same=$((same + 1))
     else
