@@ -33,7 +33,7 @@ bool is_token(const std::string& text) {
 }
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& why) {
-    throw std::runtime_error("access token " + file.string() + ": " + why);
+    throw std::runtime_error("access token " + app::path_text(file) + ": " + why);
 }
 
 // Made only when the name is free, so that two programs starting at once agree on one token.

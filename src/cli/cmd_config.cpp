@@ -15,6 +15,7 @@
 #include "cli/password_input.hpp"
 #include "cli/station_config.hpp"
 #include "core/app/live_lock.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/app/station_check.hpp"
@@ -271,20 +272,20 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
     }
     if (server_changed) {
         upload::save_upload_settings(s.server_file(), s.server);
-        std::cout << "Saved " << s.server_file().string() << '\n';
+        std::cout << "Saved " << app::path_text(s.server_file()) << '\n';
     }
     if (upload_changed) {
         app::save_settings(s.settings_file(), s.settings);
-        std::cout << "Saved " << s.settings_file().string() << '\n';
+        std::cout << "Saved " << app::path_text(s.settings_file()) << '\n';
     }
     if (observer_changed) {
         app::save_observer(s.observer_file(), s.observer, s.settings.live_source,
                            s.settings.os_name);
-        std::cout << "Saved " << s.observer_file().string() << '\n';
+        std::cout << "Saved " << app::path_text(s.observer_file()) << '\n';
     }
     if (options_changed) {
         app::save_program_options(s.options_file(), s.options);
-        std::cout << "Saved " << s.options_file().string() << '\n';
+        std::cout << "Saved " << app::path_text(s.options_file()) << '\n';
     }
     const auto missing = app::missing_station_fields(s.observer);
     if (!missing.empty())

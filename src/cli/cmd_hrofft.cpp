@@ -7,6 +7,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
+#include "core/app/os_file.hpp"
 #include "core/hrofft/echo_analysis.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
@@ -66,7 +67,7 @@ void run_hrofft_month(const std::string& picture, const CommonOptions& common) {
         warn(e.result());
         throw;
     }
-    std::cout << written.monthly_file.string() << std::endl;
+    std::cout << app::path_text(written.monthly_file) << std::endl;
 }
 
 }  // namespace skyquilt::cli

@@ -7,6 +7,7 @@
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
 #include "core/app/calendar.hpp"
+#include "core/app/os_file.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/sources/manalyzer_importer.hpp"
@@ -113,7 +114,7 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
         fill(matrix);
         data::write_monthly_file(out_file, matrix, heading, wd.observer);
     }
-    std::cout << out_file.string() << '\n';
+    std::cout << app::path_text(out_file) << '\n';
 }
 
 }  // namespace skyquilt::cli

@@ -15,6 +15,7 @@
 #include "cli/workdir.hpp"
 #include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
 #include "core/app/stop_request.hpp"
@@ -122,7 +123,7 @@ void start_up(model::Model& model) {
     if (model.state().window.timers.no_name_timer.enabled)
         throw std::runtime_error(
             "the observer form (" +
-            (model.state().program.working_folder() / "OBSERVER.INI").string() +
+            app::path_text(model.state().program.working_folder() / "OBSERVER.INI") +
             ") is incomplete, missing " + app::field_list(model.station.missing_fields()) +
             ": fill it in first (skyquilt-cli config --help)");
     model.timer_fired("timer_go");
@@ -199,8 +200,8 @@ LiveStart choose_start(const LiveArgs& args, const std::filesystem::path& workdi
     }
     find_start(start.source);  // an unknown source is refused before the lock is looked at
     if (const auto holder = app::live_lock_holder(workdir))
-        throw std::runtime_error(app::live_refusal_message(*holder) + " (" + workdir.string() +
-                                 ")");
+        throw std::runtime_error(app::live_refusal_message(*holder) + " (" +
+                                 app::path_text(workdir) + ")");
     return start;
 }
 
@@ -219,15 +220,16 @@ void start_source(model::Model& model, PrintingUi& ui, model::PolledUploader& up
     const model::LiveSourceKind& source = find_start(start.source);
     start_up(model);
     const bool ut = model.state().program.options.clock_ut;
-    ui.event("start", start.source + " " + start.path.string() + " clock=" + (ut ? "UT" : "local") +
-                          " version=" + kVersion);
+    ui.event("start", start.source + " " + app::path_text(start.path) +
+                          " clock=" + (ut ? "UT" : "local") + " version=" + kVersion);
     source.start(model);
     model.answer_open_file(start.path);
     // A start may upload (HROFFT's does); on a simulated clock it ends before time moves on.
     while (simulated && uploader.busy()) uploader.finish(model.transfers);
     if (!(model.state().window.timers.*(source.timer)).enabled) {
         const std::string why = ui.last_error.empty() ? "" : ": " + ui.last_error;
-        throw std::runtime_error("live mode did not start with " + start.path.string() + why);
+        throw std::runtime_error("live mode did not start with " + app::path_text(start.path) +
+                                 why);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "cli/commands.hpp"
 #include "cli/workdir.hpp"
+#include "core/app/os_file.hpp"
 #include "core/chart/month_charts.hpp"
 #include "core/chart/tracer.hpp"
 
@@ -63,14 +64,14 @@ int clock_day() {
 void run_render(const RenderArgs& args, const CommonOptions& common) {
     const Workdir wd = open_workdir(common);
     const std::filesystem::path file(args.file);
-    const MonthYear when = month_year_in_name(file.filename().string());
+    const MonthYear when = month_year_in_name(app::path_text(file.filename()));
 
     const chart::Font font(args.font);
     const chart::MonthChartsWritten written =
         chart::write_month_charts({file, wd.folder.root(), when.month, when.year,
                                    args.day > 0 ? args.day : clock_day(), args.web_host},
                                   font, wd.observer);
-    std::cout << written.png.string() << '\n' << written.jpeg.string() << '\n';
+    std::cout << app::path_text(written.png) << '\n' << app::path_text(written.jpeg) << '\n';
 }
 
 }  // namespace skyquilt::cli

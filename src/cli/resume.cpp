@@ -8,6 +8,7 @@
 
 #include "core/app/live_record.hpp"
 #include "core/app/observer.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/app/station_folder.hpp"
@@ -29,9 +30,9 @@ bool file_exists(const std::filesystem::path& p) {
 }
 
 std::runtime_error nothing_to_resume(const std::filesystem::path& workdir, const std::string& why) {
-    return std::runtime_error("No live mode to resume in " + workdir.string() + ": " + why +
+    return std::runtime_error("No live mode to resume in " + app::path_text(workdir) + ": " + why +
                               ". Start it once with `skyquilt-cli live SOURCE PATH --workdir " +
-                              workdir.string() + "` or from the window's Live menu");
+                              app::path_text(workdir) + "` or from the window's Live menu");
 }
 
 // An HROFFT picture name: the prefix, a ten-digit stamp and ".png" in any letter case.
@@ -54,13 +55,13 @@ std::string picture_stamp(const app::DateTime& t) {
 // (a YYMMDDhhmm stamp); `saved` when there is none.
 std::filesystem::path newest_picture(const std::filesystem::path& saved,
                                      const std::string& latest) {
-    const std::string prefix_name =
-        std::filesystem::path(hrofft::name_prefix(saved.string())).filename().string();
+    const std::string prefix_name = app::path_text(
+        std::filesystem::path(hrofft::name_prefix(app::path_text(saved))).filename());
     std::filesystem::path newest;
     std::string newest_stamp;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(saved.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = app::path_text(entry.path().filename());
         if (!is_picture_of(name, prefix_name)) continue;
         const std::string stamp = name.substr(prefix_name.size(), 10);
         if (stamp > newest_stamp && stamp <= latest) {
@@ -101,7 +102,7 @@ SavedLiveStart saved_live_start(const std::filesystem::path& workdir, const app:
     SavedLiveStart start{source, record->file, record->file};
     if (source == "hrofft") start.answer = newest_picture(start.saved, picture_stamp(now));
     if (source == "vesk") {
-        const auto found = sources::find_month_year(start.saved.string());
+        const auto found = sources::find_month_year(app::path_text(start.saved));
         const bool this_month =
             found && found->month == today.month_text() && found->year == today.year_text();
         if (!this_month) {

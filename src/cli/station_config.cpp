@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/workdir.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/platform.hpp"
 #include "core/app/station_check.hpp"
 #include "core/text/cp1252.hpp"
@@ -21,7 +22,7 @@ StationFiles load_station(const CommonOptions& common) {
     if (ec) s.root = wd.folder.root();
     s.observer = wd.observer;
     app::Settings defaults;
-    defaults.working_folder = s.root.string();
+    defaults.working_folder = app::path_text(s.root);
     defaults.source_folder = defaults.working_folder;
     defaults.os_name = app::os_name();
     s.settings = app::load_settings(s.settings_file(), defaults);
@@ -57,7 +58,7 @@ std::string angle_text(const std::string& deg, const std::string& min, const std
 
 void print_observer(const StationFiles& s) {
     const app::Observer& o = s.observer;
-    std::cout << "Observer (" << s.observer_file().string() << "):\n";
+    std::cout << "Observer (" << app::path_text(s.observer_file()) << "):\n";
     row("First Name", shown(o.first_name));
     row("Name", shown(o.name));
     row("Country", shown(text::trim(o.country)));
@@ -74,14 +75,14 @@ void print_observer(const StationFiles& s) {
 }
 
 void print_upload(const StationFiles& s) {
-    std::cout << "Upload (" << s.settings_file().string() << "):\n";
+    std::cout << "Upload (" << app::path_text(s.settings_file()) << "):\n";
     row("Connection", word_of(kConnections, int(s.settings.connection)));
     row("Period", period_text(s.settings));
 }
 
 void print_server(const StationFiles& s) {
     const upload::UploadSettings& u = s.server;
-    std::cout << "Server (" << s.server_file().string() << "):\n";
+    std::cout << "Server (" << app::path_text(s.server_file()) << "):\n";
     row("Server", u.server.empty() ? "(not set: no upload can run)" : u.server);
     row("Port", std::to_string(u.port));
     row("User", u.user);
@@ -98,7 +99,7 @@ void print_server(const StationFiles& s) {
 }
 
 void print_options(const StationFiles& s) {
-    std::cout << "Clock (" << s.options_file().string() << "):\n";
+    std::cout << "Clock (" << app::path_text(s.options_file()) << "):\n";
     row("Clock", s.options.clock_ut ? "ut" : "local");
     row("Silence hours", std::to_string(s.options.silence_hours));
 }
@@ -106,7 +107,7 @@ void print_options(const StationFiles& s) {
 }  // namespace
 
 void print_station(const StationFiles& s) {
-    std::cout << "Working folder " << s.root.string() << "\n";
+    std::cout << "Working folder " << app::path_text(s.root) << "\n";
     print_observer(s);
     print_upload(s);
     print_server(s);

@@ -9,6 +9,7 @@
 #include "core/app/live_record.hpp"
 #include "core/app/live_status.hpp"
 #include "core/app/observer.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/station_folder.hpp"
 #include "core/app/time_text.hpp"
 #include "core/data/month_files.hpp"
@@ -90,7 +91,7 @@ std::string silence_text(const Station& station, const model::DateTime& t) {
 Station open_station(const std::filesystem::path& workdir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(workdir, ec))
-        throw std::runtime_error("Working folder " + workdir.string() + " does not exist");
+        throw std::runtime_error("Working folder " + app::path_text(workdir) + " does not exist");
     Station station;
     // The folder given is the station, whatever COLOR.INI's [Directory] says: a copied
     // station folder must not show the original.
@@ -131,7 +132,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
     }
     const bool resumable = record && record->resumable && !record->file.empty();
     return {
-        {"Working folder", station.folder.string()},
+        {"Working folder", app::path_text(station.folder)},
         {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
         {"Live mode",
          lock_problem.empty() ? live_mode_text(holder, status) : "unknown (" + lock_problem + ")"},
@@ -172,12 +173,12 @@ std::string count_text(std::int32_t count) { return count < 0 ? "???" : std::to_
 std::vector<StatusLine> count_lines(const MonthCounts& counts, const model::DateTime& t) {
     const std::string label = "Month " + counts.month.month_text() + "/" + counts.month.year_text();
     if (!counts.present)
-        return {{label, "no monthly count file yet (" + counts.file.string() + ")"}};
+        return {{label, "no monthly count file yet (" + app::path_text(counts.file) + ")"}};
     if (!counts.problem.empty()) return {{label, "unreadable: " + counts.problem}};
     std::vector<StatusLine> lines = {
         {label, std::to_string(counts.total) + " meteors, " + std::to_string(counts.days) +
                     (counts.days == 1 ? " day" : " days") + " with data (" +
-                    counts.file.filename().string() + ")"}};
+                    app::path_text(counts.file.filename()) + ")"}};
     std::string today;
     for (int h = 0; h <= t.hour; ++h)
         today += (h ? " " : "") + std::to_string(h) + "h:" + count_text(counts.matrix.at(t.day, h));
@@ -199,7 +200,7 @@ std::vector<app::YearMonth> months_present(const Station& station) {
     const std::string suffix = "vesk.TXT";
     for (const auto& entry :
          std::filesystem::directory_iterator(app::StationFolder(station.folder).vesk(), ec)) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = app::path_text(entry.path().filename());
         if (name.size() != prefix.size() + 6 + suffix.size() || name.rfind(prefix, 0) != 0 ||
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;

@@ -12,6 +12,7 @@
 #include "cli/bounded_pool.hpp"
 #include "cli/http_library.hpp"
 #include "cli/station_page.hpp"
+#include "core/app/os_file.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::cli {
@@ -277,13 +278,14 @@ std::unique_ptr<StationServer> open_station_server(const std::filesystem::path& 
     const std::string address = "http://" +
                                 (v6 ? "[" + options.listen.host + "]" : options.listen.host) + ":" +
                                 std::to_string(server->port()) + "/";
-    say << "Station page of " << station.folder.string() << ": " << address << '\n';
+    say << "Station page of " << app::path_text(station.folder) << ": " << address << '\n';
     if (token && token->created) {
-        say << "Access token (made now, kept in " << (station.folder / kAccessTokenFile).string()
+        say << "Access token (made now, kept in "
+            << app::path_text(station.folder / kAccessTokenFile)
             << "; shown only this once): " << token->value << '\n'
             << "Open the page once as " << address << "?token=" << token->value << '\n';
     } else if (token) {
-        say << "Access token: the one kept in " << (station.folder / kAccessTokenFile).string()
+        say << "Access token: the one kept in " << app::path_text(station.folder / kAccessTokenFile)
             << "; open the page once as " << address << "?token=TOKEN\n";
     }
     say << std::flush;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/printable.hpp"
 
@@ -13,9 +14,10 @@ namespace skyquilt::cli {
 app::StationFolder station_folder(const CommonOptions& common) {
     const app::StationFolder folder = app::StationFolder::given(common.workdir);
     if (const auto named = folder.settings_name_another_folder())
-        std::cerr << "skyquilt-cli: warning: " << text::printable(folder.settings_file().string())
+        std::cerr << "skyquilt-cli: warning: "
+                  << text::printable(app::path_text(folder.settings_file()))
                   << " names another working folder (" << text::printable(named->string())
-                  << "); working in " << text::printable(folder.root().string())
+                  << "); working in " << text::printable(app::path_text(folder.root()))
                   << " as --workdir says\n";
     return folder;
 }
@@ -28,7 +30,8 @@ Workdir open_workdir(const CommonOptions& common) {
         if (std::filesystem::is_directory(sub, ec)) continue;
         std::filesystem::create_directory(sub, ec);
         if (ec)
-            throw std::runtime_error("Unavailable to create " + sub.string() + ": " + ec.message());
+            throw std::runtime_error("Unavailable to create " + app::path_text(sub) + ": " +
+                                     ec.message());
     }
     // Writes killed part-way (a crash, kill -9) leave their temporary files behind.
     for (const auto& folder : {f.root(), f.data(), f.img(), f.vesk()})

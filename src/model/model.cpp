@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/app/os_file.hpp"
 #include "core/version.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/named_controls.hpp"
@@ -28,7 +29,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       ports_(ports),
       options_(std::move(options)) {
     state_.program.start_folder = std::move(start_folder);
-    state_.program.settings.working_folder = state_.program.start_folder.string();
+    state_.program.settings.working_folder = app::path_text(state_.program.start_folder);
     state_.program.settings.source_folder = state_.program.settings.working_folder;
     state_.window.title = std::string(kProgramName) + " v " + kVersion;
     links.set_menu_captions();

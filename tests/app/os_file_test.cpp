@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/text/atomic_file.hpp"
 #include "core/text/input_file.hpp"
 #include "core/text/line_file.hpp"
@@ -14,6 +17,24 @@ namespace {
 
 using testing::TempDir;
 using testing::write_bytes;
+
+// A name the user typed (Windows-1252 bytes: é and €) makes a file that lists back as the same
+// bytes, and the text of its path holds them: what goes into a message or a settings file
+// names the same file when read again.
+TEST(OsFile, a_name_in_the_code_page_is_the_same_text_after_the_file_system) {
+    TempDir dir;
+    const std::string name =
+        "Orl\xe9"
+        "ans \x80.TXT";
+    write_bytes(dir / name, "x");
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        listed.push_back(path_text(entry.path().filename()));
+    EXPECT_EQ(listed, std::vector<std::string>{name});
+    const std::string text = path_text(dir / name);
+    EXPECT_EQ(text.substr(text.size() - name.size()), name);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(text)));
+}
 
 TEST(OsFile, a_lock_held_is_busy_for_another_opening_until_closed) {
     TempDir dir;

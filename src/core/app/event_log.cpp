@@ -79,7 +79,7 @@ void EventLogWriter::append(const std::string& line) {
     }
     if (failing_) return;
     failing_ = true;
-    if (report_) report_("cannot append to the event log " + file.string() + ": " + problem);
+    if (report_) report_("cannot append to the event log " + app::path_text(file) + ": " + problem);
 }
 
 std::vector<std::string> latest_events(const std::filesystem::path& folder, YearMonth newest,

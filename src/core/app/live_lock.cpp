@@ -1,6 +1,7 @@
 // The live lock: a whole-file lock (flock; LockFileEx) on the working folder's live lock file.
 #include "core/app/live_lock.hpp"
 
+#include "core/app/os_file.hpp"
 #include "core/text/key_values.hpp"
 #include "core/text/lenient_int.hpp"
 
@@ -9,14 +10,14 @@ namespace skyquilt::app {
 namespace {
 
 std::runtime_error lock_file_error(const std::filesystem::path& file, const std::string& why) {
-    return std::runtime_error("Cannot use the live lock " + file.string() + ": " + why);
+    return std::runtime_error("Cannot use the live lock " + app::path_text(file) + ": " + why);
 }
 
 // Throws unless `file` is a regular file.
 void check_regular(const OsFile& file, const std::filesystem::path& name) {
     const auto facts = facts_of(file);
     if (facts && facts->kind == FileKind::regular) return;
-    throw std::runtime_error("Cannot use the live lock " + name.string() +
+    throw std::runtime_error("Cannot use the live lock " + app::path_text(name) +
                              (facts && facts->kind == FileKind::named_pipe
                                   ? ": it is a named pipe, not a regular file"
                                   : ": not a regular file"));

@@ -123,4 +123,10 @@ bool is_loopback_address(const std::string& host);
 // This process's id.
 long long current_pid();
 
+// A path as the program's text: its bytes on POSIX; on Windows in Windows-1252, the code page
+// every narrow name is read in (a character beyond it becomes ?), so that a name written into
+// a message or a settings file reads back as the same path. Never path::string(), which gives
+// UTF-8 on Windows.
+std::string path_text(const std::filesystem::path& path);
+
 }  // namespace skyquilt::app

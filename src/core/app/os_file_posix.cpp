@@ -60,6 +60,8 @@ bool OsFile::close() {
 }
 
 std::string last_os_error() { return std::strerror(errno); }
+std::string path_text(const std::filesystem::path& path) { return path.string(); }
+
 bool last_os_error_was_missing() { return errno == ENOENT; }
 bool last_os_error_was_existing() { return errno == EEXIST; }
 

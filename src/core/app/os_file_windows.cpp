@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <random>
 
 #include "core/app/os_file.hpp"
@@ -43,6 +44,24 @@ bool OsFile::close() {
     const bool ok = CloseHandle(reinterpret_cast<HANDLE>(native_)) != 0;
     native_ = kNone;
     return ok;
+}
+
+namespace {
+
+// Narrow names become paths through the C library's code page: Windows-1252, as the files'
+// text, whatever the machine's own code page, from before main() in every program.
+const bool kCodePageSet = [] { return setlocale(LC_CTYPE, ".1252") != nullptr; }();
+
+}  // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+    const std::wstring& wide = path.native();
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int n = WideCharToMultiByte(1252, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    WideCharToMultiByte(1252, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
+    return out;
 }
 
 std::string last_os_error() {

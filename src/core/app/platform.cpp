@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -18,7 +20,7 @@
 // CommandLineToArgvW
 #include <shellapi.h>
 
-#include <clocale>
+#include <cstdlib>
 #include <stdexcept>
 #else
 #include <sys/utsname.h>
@@ -60,10 +62,10 @@ namespace {
 
 // Windows-1252 (the ANSI code page) bytes of a wide string, as the program's texts are.
 std::string narrow(const wchar_t* wide) {
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    const int n = WideCharToMultiByte(1252, 0, wide, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 1) return {};
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide, -1, out.data(), n, nullptr, nullptr);
+    WideCharToMultiByte(1252, 0, wide, -1, out.data(), n, nullptr, nullptr);
     out.pop_back();  // the terminating zero
     return out;
 }
@@ -117,8 +119,20 @@ std::string program_name() {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+namespace {
+
+UINT console_code_page_before = 0;
+
+void restore_console_code_page() { SetConsoleOutputCP(console_code_page_before); }
+
+}  // namespace
+
 std::vector<std::string> program_arguments(int, char**) {
-    setlocale(LC_CTYPE, ".1252");
+    // The console shows the program's text, Windows-1252, as such (é, not the OEM code page's
+    // Ú); the console's own code page comes back when the program ends.
+    console_code_page_before = GetConsoleOutputCP();
+    if (console_code_page_before != 1252 && SetConsoleOutputCP(1252))
+        std::atexit(restore_console_code_page);
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> out;
@@ -171,21 +185,21 @@ std::vector<ProcessEntry> running_processes() {
     std::vector<ProcessEntry> list;
     std::error_code ec;
     for (const auto& dir : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string pid = dir.path().filename().string();
+        const std::string pid = path_text(dir.path().filename());
         const bool numeric = !pid.empty() && std::all_of(pid.begin(), pid.end(), [](char c) {
             return c >= '0' && c <= '9';
         });
         if (!numeric) continue;
         std::error_code link_ec;
         const auto exe = std::filesystem::read_symlink(dir.path() / "exe", link_ec);
-        if (!link_ec) list.push_back({exe.filename().string(), exe.string()});
+        if (!link_ec) list.push_back({path_text(exe.filename()), path_text(exe)});
         // argv[0] names the program as it was started: a Windows program under Wine shows
         // its own .exe there while its executable is Wine's loader. It is also readable for
         // processes of other users, whose executable link is hidden.
         std::ifstream cmdline(dir.path() / "cmdline", std::ios::binary);
         std::string argv0;
         std::getline(cmdline, argv0, '\0');
-        if (!argv0.empty() && (link_ec || base_name(argv0) != exe.filename().string()))
+        if (!argv0.empty() && (link_ec || base_name(argv0) != path_text(exe.filename())))
             list.push_back({base_name(argv0), argv0});
     }
     return list;
@@ -194,7 +208,7 @@ std::vector<ProcessEntry> running_processes() {
 std::string program_name() {
     std::error_code ec;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? "skyquilt" : exe.filename().string();
+    return ec ? "skyquilt" : path_text(exe.filename());
 }
 
 std::vector<std::string> program_arguments(int argc, char** argv) {

@@ -41,8 +41,8 @@ std::string program_name();
 // The command line's arguments after the program's name, as the program's text: the bytes
 // given on POSIX; on Windows the wide command line in Windows-1252, which is what the files
 // hold (std::runtime_error for an argument Windows-1252 cannot hold: it could only be
-// stored or used mangled). On Windows it also makes the C library read narrow file names as
-// Windows-1252.
+// stored or used mangled). On Windows it also sets the console's output to Windows-1252
+// until the program ends, so that the program's text shows as written.
 std::vector<std::string> program_arguments(int argc, char** argv);
 // The folder that holds this process's executable (where the Windows build keeps its fonts).
 std::filesystem::path program_folder();

@@ -24,7 +24,7 @@ bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b)
 StationFolder StationFolder::given(const std::filesystem::path& given) {
     std::error_code ec;
     if (given.empty() || !std::filesystem::is_directory(given, ec))
-        throw std::runtime_error("Working folder " + given.string() + " does not exist");
+        throw std::runtime_error("Working folder " + app::path_text(given) + " does not exist");
     return StationFolder(given);
 }
 

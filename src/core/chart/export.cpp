@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/text/atomic_file.hpp"
 
 namespace skyquilt::chart {
@@ -51,7 +52,7 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
     // One encoding serves both files: they hold the same picture.
     const std::string jpeg = encode_jpeg(upload);
     text::write_file_atomic(monthly, jpeg, text::Flush::Lazy);
-    JpgAutoResult result{monthly.string(), {monthly}};
+    JpgAutoResult result{app::path_text(monthly), {monthly}};
 
     if (daily_jpeg && now.minute > 10 && now.minute < 59) {
         const DateTexts today = date_texts(now.year, now.month, now.day);
@@ -59,7 +60,7 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
             image_folder(working_folder) /
             daily_jpeg_name(stem, today.year, today.month, today.day);
         text::write_file_atomic(daily, jpeg, text::Flush::Lazy);
-        result.current_jpeg_name = daily.string();
+        result.current_jpeg_name = app::path_text(daily);
         result.written.push_back(daily);
     }
     std::error_code ignored;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/app/os_file.hpp"
 #include "core/app/platform.hpp"
 #include "core/text/cp1252.hpp"
 #include "core/text/input_file.hpp"
@@ -62,9 +63,10 @@ FontFile match_font(std::string_view setting) {
     for (const std::string& name : {stem, std::string("DejaVuSans")}) {
         const std::filesystem::path file = folder / (name + ".ttf");
         if (std::filesystem::is_regular_file(file, ec))
-            return {file.string(), name == "DejaVuSans" ? "DejaVu Sans" : std::string(family)};
+            return {app::path_text(file),
+                    name == "DejaVuSans" ? "DejaVu Sans" : std::string(family)};
     }
-    throw font_error(setting, "no font file for it in " + folder.string());
+    throw font_error(setting, "no font file for it in " + app::path_text(folder));
 }
 
 #else

@@ -1,6 +1,7 @@
 // A monthly count file written as its month's chart PNG and upload JPEG.
 #include "core/chart/month_charts.hpp"
 
+#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/chart/tracer.hpp"
 #include "core/data/monthly_file.hpp"
@@ -15,7 +16,7 @@ MonthChartsWritten write_month_charts(const MonthChartsRequest& request, const F
 
     ChartPictures pictures(font);
     const std::string& stem = observer.name_for_files;
-    const std::string monthly_name = request.count_file.filename().string();
+    const std::string monthly_name = app::path_text(request.count_file.filename());
     const std::string jpeg_name = monthly_jpeg_name(stem, request.month_text, request.year_text);
     const ChartInputs inputs{.matrix = matrix,
                              .scale_max = data::cherchmax(matrix),

@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/app/zero_padded.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/file_lock.hpp"
@@ -184,7 +185,7 @@ void write_monthly_file(const std::filesystem::path& file, const MonthMatrix& ma
     try {
         lock.emplace(folder_of(file));
     } catch (const std::exception& e) {
-        throw std::runtime_error("Cannot write " + file.string() + ": " + e.what());
+        throw std::runtime_error("Cannot write " + app::path_text(file) + ": " + e.what());
     }
     text::write_file_atomic(file, bytes);
 }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/written_files.hpp"
@@ -35,7 +36,8 @@ std::string day_line(const std::optional<DayHours>& day, int sum, int day_number
 std::optional<DayHours> read_day(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
-        if (ec) throw std::runtime_error("Cannot read " + file.string() + ": " + ec.message());
+        if (ec)
+            throw std::runtime_error("Cannot read " + app::path_text(file) + ": " + ec.message());
         return std::nullopt;
     }
     return sum_day_file(text::read_file(file));

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/app/os_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/text/atomic_file.hpp"
@@ -58,8 +59,8 @@ std::string canonical_folder(const std::filesystem::path& folder) {
     std::error_code ec;
     std::filesystem::path canonical =
         std::filesystem::weakly_canonical(folder.empty() ? "." : folder, ec);
-    if (ec) return folder.string();
-    std::string text = canonical.string();
+    if (ec) return app::path_text(folder);
+    std::string text = app::path_text(canonical);
     if (text.empty() || text.back() != '/') text += '/';
     return text;
 }
@@ -115,7 +116,7 @@ void LiveMonth::begin(const MonthRunRequest& request, const PictureMonth& month)
     forget();
     data_folder_ = request.data_folder;
     name_for_files_ = request.name_for_files;
-    folder_ = month.folder.string();
+    folder_ = app::path_text(month.folder);
     stem_ = canonical_folder(month.folder) + month.stem_name;
     month_ = month;
     use_cache_ = request.use_cache;
@@ -139,7 +140,7 @@ MonthRunResult LiveMonth::run_once(const MonthRunRequest& request, Look look) {
     const PictureMonth month = month_of(request.picture);
     const bool same_month =
         valid_ && month.month == month_.month && month.year == month_.year &&
-        month.folder.string() == folder_ && month.stem_name == month_.stem_name &&
+        app::path_text(month.folder) == folder_ && month.stem_name == month_.stem_name &&
         request.data_folder == data_folder_ && request.name_for_files == name_for_files_ &&
         request.use_cache == use_cache_;
     if (look == Look::everything || !same_month) {
@@ -205,7 +206,7 @@ std::vector<int> LiveMonth::examine(const MonthRunRequest& request, Look look) {
     } else {
         // The picture of the request, then the ones still settling, a few known ones in turn
         // and, once an hour, the folder's names.
-        const std::string path = request.picture.string();
+        const std::string path = app::path_text(request.picture);
         const std::string name =
             path.compare(0, folder_.size(), folder_) == 0 ? path.substr(folder_.size()) : "";
         const auto named = picture_slot(name, month_.stem_name);
@@ -263,7 +264,7 @@ void LiveMonth::examine_everything(const MonthRunRequest& request, std::vector<i
         slots_[slot].picture = std::move(picture);
         changed.push_back(slot);
     }
-    const std::string path = request.picture.string();
+    const std::string path = app::path_text(request.picture);
     const auto named =
         picture_slot(path.substr(std::min(folder_.size(), path.size())), month_.stem_name);
     listed_hour_ = named ? hour_index(*named) : -1;
@@ -378,7 +379,7 @@ std::vector<std::string> LiveMonth::write_day_files(const MonthRunRequest& reque
                         day.unreadable = e.what();
                     }
                 } else if (ec) {
-                    day.unreadable = "Cannot read " + file.string() + ": " + ec.message();
+                    day.unreadable = "Cannot read " + app::path_text(file) + ": " + ec.message();
                 }
                 day.stamp = stamp;
                 day.known = true;

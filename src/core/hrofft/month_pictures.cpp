@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/hrofft/day_file.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -96,7 +97,7 @@ std::optional<MonthPicture> picture_slot(std::string_view name, std::string_view
 }
 
 std::vector<MonthPicture> list_month_picture_names(const PictureMonth& month) {
-    const std::string folder = month.folder.string();
+    const std::string folder = app::path_text(month.folder);
     const std::string listed = folder.empty() ? "." : folder;
     Slots slots;
     std::error_code ec;
@@ -104,7 +105,7 @@ std::vector<MonthPicture> list_month_picture_names(const PictureMonth& month) {
     if (ec) cannot_list(listed, ec.message());
     for (std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) cannot_list(listed, ec.message());
-        const std::string name = it->path().filename().string();
+        const std::string name = app::path_text(it->path().filename());
         if (auto picture = slot_of(name, month.stem_name))
             slots.offer(std::move(*picture), name, folder);
     }
@@ -113,7 +114,7 @@ std::vector<MonthPicture> list_month_picture_names(const PictureMonth& month) {
 }
 
 std::vector<MonthPicture> find_month_pictures(const PictureMonth& month) {
-    const std::string folder = month.folder.string();
+    const std::string folder = app::path_text(month.folder);
     const std::string listed = folder.empty() ? "." : folder;
     Slots slots;
 #if defined(__unix__) || defined(__APPLE__)
@@ -141,7 +142,7 @@ std::vector<MonthPicture> find_month_pictures(const PictureMonth& month) {
     std::filesystem::directory_iterator it(listed, ec);
     if (ec) cannot_list(listed, ec.message());
     for (const std::filesystem::directory_entry& entry : it) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = app::path_text(entry.path().filename());
         auto picture = slot_of(name, month.stem_name);
         if (!picture) continue;
         const auto stamp = file_stamp(entry.path());

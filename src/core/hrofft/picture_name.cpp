@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/app/os_file.hpp"
 #include "core/app/zero_padded.hpp"
 #include "core/text/lenient_int.hpp"
 
@@ -53,7 +54,7 @@ std::string expected_name(std::string_view prefix, const PictureStamp& stamp) {
 }
 
 PictureMonth month_of(const std::filesystem::path& picture) {
-    const std::string path = picture.string();
+    const std::string path = app::path_text(picture);
     if (path.size() < kMinNameLength)
         throw std::invalid_argument(path +
                                     " is not an HROFFT picture name (prefix, YYMMDDhhmm, .PNG)");

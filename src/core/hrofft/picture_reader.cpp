@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/app/os_file.hpp"
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/png_libpng.hpp"
 #include "core/text/input_file.hpp"
@@ -13,7 +14,7 @@ namespace {
 
 // The reason alone: the callers name the picture themselves.
 std::string reason_of(const std::string& message, const std::filesystem::path& path) {
-    const std::string prefix = "Cannot read " + path.string() + ": ";
+    const std::string prefix = "Cannot read " + app::path_text(path) + ": ";
     return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
 }
 

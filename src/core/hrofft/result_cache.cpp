@@ -267,7 +267,7 @@ void append_cache_file(const std::filesystem::path& path, std::string_view lines
     const bool written = file.is_open() && app::write_all(file, lines);
     const std::string why = written ? "" : app::last_os_error();
     if (!file.close() || !written)
-        throw std::runtime_error("Cannot write " + path.string() + ": " +
+        throw std::runtime_error("Cannot write " + app::path_text(path) + ": " +
                                  (written ? app::last_os_error() : why));
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/sources/count_field.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
@@ -21,7 +22,7 @@ std::int32_t hour_count(std::string_view line) {
 bool daily_file_exists(const std::filesystem::path& file) {
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
-    if (ec) throw std::runtime_error("Cannot read " + file.string() + ": " + ec.message());
+    if (ec) throw std::runtime_error("Cannot read " + app::path_text(file) + ": " + ec.message());
     return exists;
 }
 
@@ -38,7 +39,7 @@ void import_msd(const std::filesystem::path& folder, YearMonth month, data::Mont
     // the month would be saved over the observer's monthly count file as all "??? ".
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
-        throw std::runtime_error("Meteor MSD folder " + folder.string() + " not found");
+        throw std::runtime_error("Meteor MSD folder " + app::path_text(folder) + " not found");
     auto bar = ProgressBar::quarter_steps(progress);
     data::MonthMatrix filled;
     filled.clear();

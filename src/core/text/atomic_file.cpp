@@ -13,7 +13,7 @@ namespace skyquilt::text {
 namespace {
 
 std::runtime_error write_error(const std::filesystem::path& path, const std::string& why) {
-    return std::runtime_error("Cannot write " + path.string() + ": " + why);
+    return std::runtime_error("Cannot write " + app::path_text(path) + ": " + why);
 }
 
 constexpr std::string_view kTemporaryMark = ".tmp-";
@@ -81,7 +81,7 @@ std::size_t remove_stale_temporaries(const std::filesystem::path& folder,
     const auto before = std::filesystem::file_time_type::clock::now() - older_than;
     std::size_t removed = 0;
     for (const auto& entry : it) {
-        if (!is_temporary_name(entry.path().filename().string())) continue;
+        if (!is_temporary_name(app::path_text(entry.path().filename()))) continue;
         if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
         const auto written = entry.last_write_time(ec);
         if (ec || written > before) continue;

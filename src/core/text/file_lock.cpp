@@ -34,15 +34,15 @@ Table& table() {
 }
 
 std::runtime_error lock_error(const std::filesystem::path& folder, const std::string& reason) {
-    return std::runtime_error("Cannot lock the folder " + folder.string() + ": " + reason);
+    return std::runtime_error("Cannot lock the folder " + app::path_text(folder) + ": " + reason);
 }
 
 std::runtime_error busy_error(const std::filesystem::path& folder, std::chrono::milliseconds wait) {
     return std::runtime_error(
-        "Another Skyquilt program is updating the files in " + folder.string() +
+        "Another Skyquilt program is updating the files in " + app::path_text(folder) +
         "; gave up waiting for it after " +
         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
-        " s (its lock: " + (folder / kLockFileName).string() + ")");
+        " s (its lock: " + app::path_text(folder / kLockFileName) + ")");
 }
 
 // The lock with a bounded wait: polls, since flock itself cannot time out.
@@ -68,7 +68,7 @@ FolderLock::FolderLock(const std::filesystem::path& folder, std::chrono::millise
     const auto facts = app::facts_of(handle);
     if (!facts) throw lock_error(folder, app::last_os_error());
     if (facts->kind != app::FileKind::regular)
-        throw lock_error(folder, file.string() + " is not a regular file");
+        throw lock_error(folder, app::path_text(file) + " is not a regular file");
     key_ = {facts->volume, facts->index};
     const std::pair id(key_.device, key_.inode);
 

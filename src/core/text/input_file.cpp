@@ -5,12 +5,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/app/os_file.hpp"
+
 namespace skyquilt::text {
 
 namespace {
 
 std::runtime_error read_error(const std::filesystem::path& path, const std::string& reason) {
-    return std::runtime_error("Cannot read " + path.string() + ": " + reason);
+    return std::runtime_error("Cannot read " + app::path_text(path) + ": " + reason);
 }
 
 std::string too_large(std::uint64_t size, std::uint64_t max_bytes) {

@@ -8,10 +8,10 @@ namespace skyquilt::upload {
 std::optional<std::string> exposed_settings_warning(const std::filesystem::path& file) {
     const auto exposure = app::exposed_to_others(file);
     if (!exposure) return std::nullopt;
-    return file.filename().string() + " (" + file.string() + ") can be " +
+    return app::path_text(file.filename()) + " (" + app::path_text(file) + ") can be " +
            (exposure->readable ? "read" : "changed") + " by other users of this computer (mode " +
            exposure->mode + ") and holds the upload server's password; mend it with: chmod 600 '" +
-           file.string() + "'";
+           app::path_text(file) + "'";
 }
 
 }  // namespace skyquilt::upload

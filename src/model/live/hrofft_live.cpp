@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/app/calendar.hpp"
+#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
@@ -87,7 +88,7 @@ void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen
         const std::string path = chosen->string();
         if (!two_digits_at(path, 5) || !two_digits_at(path, 7)) {
             handle([&] {
-                report_error("\"" + chosen->filename().string() +
+                report_error("\"" + app::path_text(chosen->filename()) +
                              "\" is not an HROFFT picture name: its hour and minute are not "
                              "digits (expected a name ending in YYMMDDhhmm.PNG)");
             });
@@ -119,11 +120,11 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().processbar.position += 25;
     live.begin(*live_source_by_cli_name("hrofft"), chosen);
     live.set_selectors_to_date();
-    state.name_prefix = hrofft::name_prefix(chosen.string());
+    state.name_prefix = hrofft::name_prefix(app::path_text(chosen));
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
     shell().show_page(Page::HROFFT_tab);
-    const hrofft::PictureStamp chosen_stamp = hrofft::stamp_of(chosen.string());
+    const hrofft::PictureStamp chosen_stamp = hrofft::stamp_of(app::path_text(chosen));
     live.restore_ended_upload({chosen_stamp.year, chosen_stamp.month});
     finish_recorded_month(chosen);
     if (!analyse_picture_month(chosen)) return;
@@ -148,8 +149,8 @@ void HrofftLive::Timer_live_hrofftTimer() {
         if (!expected_name_triggers(now)) return;
         const std::string expected = window().hrofft.Edit_f.text;
         if (const auto picture = find_picture(expected)) {
-            ui().event("picture", picture->filename().string());
-            live_guard().picture(picture->filename().string());
+            ui().event("picture", app::path_text(picture->filename()));
+            live_guard().picture(app::path_text(picture->filename()));
             live_cycle().note_data_now();
             process_picture(*picture);
         }
@@ -194,7 +195,7 @@ bool HrofftLive::expected_name_triggers(const DateTime& now) {
 std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesystem::path& picture,
                                                             std::filesystem::path& count_file) {
     auto& state = program().live.hrofft;
-    const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(app::path_text(picture));
     const DateTime now = program().date.now;
     const int key = month_key({stamp.year, stamp.month});
     const bool ended = key < month_key({now.year, now.month});
@@ -252,19 +253,19 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
 }
 
 bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
-    const hrofft::PictureStamp stamp = hrofft::stamp_of(picture.string());
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(app::path_text(picture));
     std::filesystem::path count_file;
     const auto result = run_month(picture, count_file);
     if (!result) return false;
     window().hrofft.Image2 = Picture{{}, result->strip_ticks, {}};
-    ui().event("write", count_file.string());
-    live_guard().refreshed(true, "wrote " + count_file.string());
+    ui().event("write", app::path_text(count_file));
+    live_guard().refreshed(true, "wrote " + app::path_text(count_file));
     // The chart and its JPEG are redrawn by the reload that always follows.
     window().hrofft.Image1 = Picture{
         result->last_picture.empty() ? working_path("no_file.png") : result->last_picture, {}, {}};
     if (result->last_picture.empty()) window().hrofft.Image2 = Picture{};
     window().hrofft.pb1.position = 0;
-    live_cycle().record("HROFFT", {stamp.year, stamp.month}, 0, picture.string());
+    live_cycle().record("HROFFT", {stamp.year, stamp.month}, 0, app::path_text(picture));
     return true;
 }
 
@@ -292,7 +293,7 @@ void HrofftLive::look_for_late_pictures() {
 void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
     const auto r = live_cycle().recorded();
     if (!r || r->source != "HROFFT" || r->picture.empty()) return;
-    const hrofft::PictureStamp stamp = hrofft::stamp_of(chosen.string());
+    const hrofft::PictureStamp stamp = hrofft::stamp_of(app::path_text(chosen));
     if (!app::is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
     analyse_picture_month(r->picture);
 }
@@ -330,8 +331,8 @@ void HrofftLive::last_picture_of_month() {
     if (!expected_name_triggers(now)) return;
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
-    ui().event("picture", picture->filename().string());
-    live_guard().picture(picture->filename().string());
+    ui().event("picture", app::path_text(picture->filename()));
+    live_guard().picture(app::path_text(picture->filename()));
     if (!analyse_picture_month(*picture)) return;
     window().hrofft.Image1 = Picture{*picture, {}, {}};
     show_today();
@@ -343,7 +344,7 @@ void HrofftLive::write_month_files() {
     const DateTime now = program().date.now;
     const auto written = hrofft::veskbt_hrofftClick(
         {working_path("data"), working_path("vesk"), now.month, now.year}, program().observer);
-    ui().event("write", written.monthly_file.string());
+    ui().event("write", app::path_text(written.monthly_file));
 }
 
 }  // namespace skyquilt::model

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "model/live/live_guard.hpp"
@@ -195,9 +196,9 @@ void LiveCycle::name_month_files() {
     const auto& d = program().date;
     const data::MonthFiles files = data::month_files(
         program().working_folder(), program().observer.name_for_files, d.month_text, d.year_text);
-    program().monthly_file_name = files.count_file.filename().string();
-    program().png_name = files.chart_png.filename().string();
-    program().jpg_name = files.monthly_jpeg.filename().string();
+    program().monthly_file_name = app::path_text(files.count_file.filename());
+    program().png_name = app::path_text(files.chart_png.filename());
+    program().jpg_name = app::path_text(files.monthly_jpeg.filename());
 }
 
 void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& chosen) {
@@ -207,7 +208,7 @@ void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& c
     settings.live_source = kind.settings_name;
     program().observer.method = kind.settings_name;
     window().observer.Edit1.text = kind.settings_name;
-    settings.source_folder = chosen.parent_path().string();
+    settings.source_folder = app::path_text(chosen.parent_path());
     month_data().clear_month();
     window().internet.ftp_no_live.visible = false;
     settings.source_chosen = true;
@@ -270,7 +271,7 @@ bool LiveCycle::ended_upload_changed(LiveRecord& r) {
 void LiveCycle::record_start(const std::filesystem::path& chosen) {
     LiveRecord r = kept_record();
     r.source = program().settings.live_source;
-    r.file = chosen.string();
+    r.file = app::path_text(chosen);
     r.resumable = true;
     ended_upload_changed(r);
     // The caller says why live mode will not resume by itself.

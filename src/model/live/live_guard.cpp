@@ -54,7 +54,7 @@ void LiveGuard::started(const std::filesystem::path& chosen) {
     // What this start already did (its first refresh) stays, after who started it.
     text::KeyValues events = std::move(status_);
     status_ = {{key::kSource, program().settings.live_source},
-               {key::kPath, chosen.string()},
+               {key::kPath, app::path_text(chosen)},
                {key::kProgram, app::program_name()},
                {key::kPid, std::to_string(app::current_pid())},
                {key::kStarted, stamp()}};

@@ -41,7 +41,7 @@ const char* filter_text(TextSource source) {
 
 // "VESK-" + six digits + ".dat": a Spectrum Lab monthly data file of some month.
 bool is_monthly_data_name(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
+    const std::string name = app::path_text(file.filename());
     if (name.size() != 15 || name.compare(0, 5, "VESK-") != 0 || name.compare(11, 4, ".dat") != 0)
         return false;
     for (std::size_t i = 5; i < 11; ++i)
@@ -163,7 +163,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     // month change.
     program().month_in_process = now.month;
     window().timers.*(kind.timer) = Timer{(window().timers.*(kind.timer)).interval_ms, true};
-    live_guard().refreshed(true, "wrote " + live_cycle().monthly_file_path().string());
+    live_guard().refreshed(true, "wrote " + app::path_text(live_cycle().monthly_file_path()));
     live_guard().started(chosen);
 }
 
@@ -282,7 +282,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
     }
     live_cycle().note_saved();
     live.source_problem.clear();
-    live_guard().refreshed(true, "wrote " + file.string());
+    live_guard().refreshed(true, "wrote " + app::path_text(file));
     if (now.month == program().month_in_process) {
         // The month just written is the one in memory: shown without reading it back.
         month_data().show_month();
@@ -299,7 +299,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
 // the refresh (or the start) brought the month's file up to date.
 void LiveSources::write_current_month(sources::YearMonth month, const data::MonthMatrix& counts) {
     if (!month_data().write_month(month, counts))
-        ui().event("write", live_cycle().file_of_month(month).string() + " (unchanged)");
+        ui().event("write", app::path_text(live_cycle().file_of_month(month)) + " (unchanged)");
 }
 
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
 #include "model/live/hrofft_live.hpp"
 #include "model/live/live_cycle.hpp"
@@ -65,7 +66,7 @@ void Rollover::start_new_month() {
         } else {
             live_cycle().report_once(VeskFile::not_there_yet(followed));
         }
-        window().chart.veskname.text = followed.filename().string();
+        window().chart.veskname.text = app::path_text(followed.filename());
         program().month_in_process = d.now.month;
         return;
     }

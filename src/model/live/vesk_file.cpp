@@ -1,6 +1,7 @@
 // "Open VESK File": a monthly count file chosen in the open dialog, read and shown.
 #include "model/live/vesk_file.hpp"
 
+#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/sources/month_in_path.hpp"
 #include "core/text/trim.hpp"
@@ -31,14 +32,14 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
             program().live.followed_path.clear();
             auto& settings = program().settings;
             settings.live_source = "VESK FILE";
-            settings.source_folder = file.parent_path().string();
+            settings.source_folder = app::path_text(file.parent_path());
             shell().save_settings();
             month_data().clear_month();
             window().internet.ftp_no_live.visible = false;
             settings.source_chosen = true;
             shell().save_settings();
-            window().chart.veskname.text = text::trim(file.filename().string());
-            set_selectors_from_path(file.string());
+            window().chart.veskname.text = text::trim(app::path_text(file.filename()));
+            set_selectors_from_path(app::path_text(file));
             read_clock();
             if (selectors_show_current_month()) {
                 program().current_month = true;
@@ -90,8 +91,8 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     auto& live = live_cycle();
     live.begin(*live_source_by_cli_name("vesk"), file);
     program().live.followed_path = file;
-    window().chart.veskname.text = text::trim(file.filename().string());
-    set_selectors_from_path(file.string());
+    window().chart.veskname.text = text::trim(app::path_text(file.filename()));
+    set_selectors_from_path(app::path_text(file));
     window().chart.Label11.visible = false;
     window().chart.ComboBox1.enabled = false;
     window().chart.ComboBox2.enabled = false;
@@ -113,7 +114,7 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     }
     program().month_in_process = program().date.now.month;
     window().timers.timer_update_vesk_live.enabled = true;
-    live_guard().refreshed(true, "reloaded " + file.string());
+    live_guard().refreshed(true, "reloaded " + app::path_text(file));
     live_guard().started(file);
 }
 
@@ -165,14 +166,14 @@ void VeskFile::timer_update_vesk_liveTimer() {
         }
         if (stamp_of(state.followed_path)) state.source_problem.clear();
         live.note_counts();
-        live_guard().refreshed(true, "reloaded " + state.followed_path.string());
-        window().chart.veskname.text = state.followed_path.filename().string();
+        live_guard().refreshed(true, "reloaded " + app::path_text(state.followed_path));
+        window().chart.veskname.text = app::path_text(state.followed_path.filename());
     });
 }
 
 std::filesystem::path VeskFile::file_of_month(const std::filesystem::path& followed,
                                               const DateFields& date) {
-    const std::string name = followed.filename().string();
+    const std::string name = app::path_text(followed.filename());
     const auto found = sources::find_month_year(name);
     if (!found) return followed;  // a name without its month: the same file all along
     const std::string old_text = found->month + found->year;
@@ -184,7 +185,7 @@ std::filesystem::path VeskFile::file_of_month(const std::filesystem::path& follo
 }
 
 std::string VeskFile::not_there_yet(const std::filesystem::path& file) {
-    return "The monthly count file " + file.string() +
+    return "The monthly count file " + app::path_text(file) +
            " is not there yet: it is followed as soon as it appears";
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/chart/month_charts.hpp"
 #include "model/live/live_guard.hpp"
@@ -52,7 +53,7 @@ void ChartView::prepare_pictures() {
 void ChartView::write_month_charts(const std::filesystem::path& count_file,
                                    sources::YearMonth month, int day) {
     if (!font_)
-        throw std::runtime_error("The chart of " + count_file.filename().string() +
+        throw std::runtime_error("The chart of " + app::path_text(count_file.filename()) +
                                  " cannot be drawn: no chart font");
     const std::string host = web_links().network_host();
     chart::write_month_charts(
@@ -92,7 +93,7 @@ void ChartView::draw_chart() {
     handle([&] {
         if (!pictures_) return;
         const auto& p = program();
-        const std::string jpeg_name = std::filesystem::path(p.jpg_name).filename().string();
+        const std::string jpeg_name = app::path_text(std::filesystem::path(p.jpg_name).filename());
         const std::string host = web_links().network_host();
         const chart::ChartInputs inputs{
             .matrix = p.matrix,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/app/observer.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/zero_padded.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
@@ -123,7 +124,7 @@ void MonthData::vesk_factoryClick() {
         auto& o = program().observer;
         const data::MonthFiles files =
             data::month_files(program().working_folder(), o.name_for_files, month_text, year_text);
-        program().monthly_file_name = files.count_file.filename().string();
+        program().monthly_file_name = app::path_text(files.count_file.filename());
         chart_view().save_chart_png(month_text, year_text);
         window().chart.veskname.text = program().monthly_file_name;
         write_count_file(files.count_file, program().matrix,
@@ -153,7 +154,7 @@ bool MonthData::write_count_file(const std::filesystem::path& file, const data::
     const bool changed = before != data::format_monthly_file(matrix, heading, o);
     if (changed) {
         data::write_monthly_file(file, matrix, heading, o);
-        ui().event("write", file.string());
+        ui().event("write", app::path_text(file));
     }
     // The degree texts are kept as the file shows them, for the next observer save.
     data::normalise_degrees(o);
@@ -163,7 +164,7 @@ bool MonthData::write_count_file(const std::filesystem::path& file, const data::
 void MonthData::load_month(const std::filesystem::path& file) {
     handle([&] {
         data::read_monthly_file(file, program().matrix);
-        ui().event("load", file.string());
+        ui().event("load", app::path_text(file));
         show_month();
     });
 }

@@ -6,6 +6,7 @@
 
 #include "core/app/live_record.hpp"
 #include "core/app/observer.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/chart/canvas.hpp"
@@ -47,7 +48,7 @@ void Shell::FormCreate() {
         window().hrofft.led1 = Lamp{};
         window().menu.AllVESKfiles1.enabled = false;
         program().scale_max = -1;
-        program().settings.working_folder = program().start_folder.string();
+        program().settings.working_folder = app::path_text(program().start_folder);
         program().settings.source_folder = program().settings.working_folder;
         month_data().write_grid_headings();
         chart_view().prepare_pictures();
@@ -228,14 +229,14 @@ bool Shell::read_settings_and_observer() {
 bool Shell::read_settings_files() {
     app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
     if (options().start_folder_is_working_folder)
-        loaded.working_folder = program().start_folder.string();
+        loaded.working_folder = app::path_text(program().start_folder);
     // A working folder that no longer exists (the program's folder was moved) would make
     // every later read and write fail: keep working in the current directory instead.
     if (!is_folder(loaded.working_folder)) {
         inform("The working folder \"" + loaded.working_folder +
                "\" named in COLOR.INI does not exist; working in \"" +
-               program().start_folder.string() + "\" instead.");
-        loaded.working_folder = program().start_folder.string();
+               app::path_text(program().start_folder) + "\" instead.");
+        loaded.working_folder = app::path_text(program().start_folder);
     }
     apply_settings(loaded);
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));

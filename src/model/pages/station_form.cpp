@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/app/observer.hpp"
+#include "core/app/os_file.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
 #include "core/app/zero_padded.hpp"
@@ -156,7 +157,7 @@ void StationForm::save_obsClick() {
             return;
         }
         store_and_reload();
-        note("Saved " + working_path("OBSERVER.INI").string());
+        note("Saved " + app::path_text(working_path("OBSERVER.INI")));
         observerpShow();
     });
 }

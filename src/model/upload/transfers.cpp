@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "core/app/calendar.hpp"
+#include "core/app/os_file.hpp"
 #include "core/data/month_files.hpp"
 #include "core/upload/upload_period.hpp"
 #include "model/live/live_cycle.hpp"
@@ -84,7 +85,8 @@ void Transfers::upload_now() {
         if (!std::filesystem::exists(count_file, ec)) {
             // Nothing is made up for the server: the slot passes, and the next one tries again.
             ++program().transfers_skipped;
-            ui().event("upload", "skipped " + count_file.filename().string() + " is not there yet");
+            ui().event("upload",
+                       "skipped " + app::path_text(count_file.filename()) + " is not there yet");
             if (p.live.ended_upload_month) start_ended_month_upload();
             return;
         }
