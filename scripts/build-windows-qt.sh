@@ -97,23 +97,27 @@ features=(
 
 log="$build/build.log"
 start=$(date +%s)
-echo "Building Qt $version for Windows into $prefix (log: $log)"
-{
-  nice -n 19 cmake -S "$tree" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    "${features[@]}"
-  nice -n 19 cmake --build "$build" -j"$jobs"
-  nice -n 19 cmake --install "$build"
-} >"$log" 2>&1 || {
-  echo "The Qt build failed after $(( $(date +%s) - start )) s; the end of $log:" >&2
-  tail -n 30 "$log" >&2
-  exit 1
+# Each step stops the script when it fails: the log's end says where.
+step() {
+  if ! nice -n 19 "$@" >>"$log" 2>&1; then
+    echo "The Qt build failed after $(( $(date +%s) - start )) s at: $*" >&2
+    echo "The end of $log:" >&2
+    tail -n 30 "$log" >&2
+    exit 1
+  fi
 }
+echo "Building Qt $version for Windows into $prefix (log: $log)"
+: >"$log"
+step cmake -S "$tree" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  "${features[@]}"
+step cmake --build "$build" -j"$jobs"
+step cmake --install "$build"
 seconds=$(( $(date +%s) - start ))
 echo "$seconds" >"$prefix/.build-seconds"
 touch "$prefix/.complete"
