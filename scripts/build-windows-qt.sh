@@ -66,6 +66,11 @@ EOF
   dpkg-source -x --no-check "$src"/qt6-base_"${debversion#*:}".dsc "$tree"
 fi
 
+# Qt 6.4's Windows platform plugin asks the OpenGL module whether GL is software GL whenever
+# dynamic GL is on, even with OpenGL off: the question is asked only with OpenGL.
+sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
+  "$tree/src/plugins/platforms/windows/qwindowswindow.cpp"
+
 build="$src/qt6-base-$version-build"
 mkdir -p "$build"
 toolchain="$build/mingw-w64-x86_64.cmake"
