@@ -70,6 +70,10 @@ fi
 # dynamic GL is on, even with OpenGL off: the question is asked only with OpenGL.
 sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
   "$tree/src/plugins/platforms/windows/qwindowswindow.cpp"
+# Gui holds the DirectWrite font database only with Direct 2D, which is off here; the plugin
+# asks for it with DirectWrite 3 alone.
+sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+  "$tree/src/plugins/platforms/windows/qwindowsintegration.cpp"
 
 build="$src/qt6-base-$version-build"
 mkdir -p "$build"
