@@ -10,9 +10,6 @@ set(_fonts ${SKYQUILT_FONT_SOURCE}/DejaVuSans.ttf ${SKYQUILT_FONT_SOURCE}/DejaVu
 file(COPY ${_fonts} DESTINATION ${PROJECT_BINARY_DIR}/bin/fonts)
 
 install(TARGETS skyquilt-cli RUNTIME DESTINATION .)
-if(SKYQUILT_GUI)
-  install(TARGETS skyquilt RUNTIME DESTINATION .)
-endif()
 install(FILES ${_fonts} DESTINATION fonts)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION fonts
         RENAME LICENSE-DejaVu.txt)
@@ -45,4 +42,7 @@ set(CPACK_NSIS_DELETE_ICONS_EXTRA
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
     "!include \"${PROJECT_SOURCE_DIR}/cmake/installer/startup.nsh\"")
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \"$SMSTARTUP\\Skyquilt VESK Lab station.lnk\"")
+if(SKYQUILT_GUI)
+  include(SkyquiltWindowsWindow)
+endif()
 include(CPack)

@@ -8,11 +8,13 @@
 #include "gui/pages_dlg.hpp"
 #include "gui/startup_probe.hpp"
 #include "gui/stop_signals.hpp"
+#include "gui/window_font.hpp"
 
 int main(int argc, char** argv) {
     skyquilt::gui::StartupProbe probe;
     QApplication app(argc, argv);
     const bool measure = app.arguments().contains(QStringLiteral("--measure-startup"));
+    skyquilt::gui::use_window_font();
 
     skyquilt::gui::TPagesDlg window(std::filesystem::current_path());
     if (measure) probe.watch(window);

@@ -30,9 +30,4 @@ class StartupProbe : public QObject {
     bool painted_ = false;
 };
 
-// VmRSS of this process in kilobytes, 0 where /proc is not available.
-long resident_kb();
-// Milliseconds since this process started (10 ms resolution), -1 where unknown.
-double process_age_ms();
-
 }  // namespace skyquilt::gui

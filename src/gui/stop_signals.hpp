@@ -1,7 +1,8 @@
 // Stop signals (SIGTERM from `kill`, a shutdown or a logout; SIGINT; SIGHUP) turned into a call
 // on the message loop, so that the window ends as its Exit does and live mode's stop is
 // recorded. Without it the signal would kill the process mid-write, with the live status still
-// saying that live mode runs.
+// saying that live mode runs. On Windows the same call comes when the session ends (logoff,
+// shutdown).
 #pragma once
 
 #include <QObject>

@@ -1,18 +1,15 @@
 // The self-pipe: the signal handler only writes a byte, the message loop reads it.
-#include "gui/stop_signals.hpp"
-
-#ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 #include <cerrno>
-#endif
+
+#include "gui/stop_signals.hpp"
 
 namespace skyquilt::gui {
 
-#ifndef _WIN32
 namespace {
 
 int g_pipe[2] = {-1, -1};
@@ -51,10 +48,5 @@ StopSignals::~StopSignals() {
         fd = -1;
     }
 }
-#else
-StopSignals::StopSignals(std::function<void()> on_stop, QObject* parent)
-    : QObject(parent), on_stop_(std::move(on_stop)) {}
-StopSignals::~StopSignals() = default;
-#endif
 
 }  // namespace skyquilt::gui
