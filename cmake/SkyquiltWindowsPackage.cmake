@@ -26,7 +26,8 @@ set(CPACK_PACKAGE_FILE_NAME skyquilt-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME "Skyquilt VESK Lab")
-set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab ${PROJECT_VERSION}")
+# Also the Start-menu folder's name, the same from one version to the next.
+set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # A 64-bit installer, as the program: it runs where 32-bit programs cannot (wine without its
 # 32-bit part).

@@ -31,6 +31,8 @@ done
 packages=(cmake ninja-build pkg-config dpkg-dev make g++-mingw-w64-x86-64-posix
           gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev nsis zip
           fonts-dejavu-core wine wine64 python3-pyftpdlib)
+# The window's test runs the installed window on a virtual display.
+[ "$window" -eq 0 ] || packages+=(xvfb xdotool procps)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
