@@ -29,3 +29,5 @@ read -r line <&"${BROKER[0]}"
 export SKYQUILT_FTP_BROKER="${line#PORT }"
 
 ctest --test-dir "$build" --output-on-failure -j"${JOBS:-2}" --timeout 300
+# The station page, as a browser meets it: the server run as a Windows program.
+tests/windows/serve_test.sh "$build"
