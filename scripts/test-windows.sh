@@ -13,7 +13,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "== Making the wine prefix $WINEPREFIX"
   wineboot --init >/dev/null 2>&1
 fi
-wineserver -p  # one wine server for every test program: each starts in a fraction of a second
+# One wine server for every test program: each starts in a fraction of a second. One already
+# running for this prefix (another wine program) serves as well, and is left running.
+own_server=1
+wineserver -p 2>/dev/null || own_server=0
 # Wine's own services start with the first program and outlive it. Started here, they hold
 # this script's output open, not that of the first test, which ctest would wait on forever.
 wine cmd.exe /c exit >/dev/null 2>&1
@@ -22,7 +25,7 @@ coproc BROKER { exec /usr/bin/python3 -u tests/support/ftp_broker.py; }
 broker_pid=$BROKER_PID
 cleanup() {
   kill "$broker_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  [ "$own_server" -eq 0 ] || wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
 read -r line <&"${BROKER[0]}"

@@ -2,6 +2,7 @@
 #include "gui/gui_ports.hpp"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -18,7 +19,8 @@ namespace skyquilt::gui {
 
 std::filesystem::path fs_path(const QString& file) {
 #ifdef _WIN32
-    return std::filesystem::path(file.toStdWString());
+    // Qt's dialogs give C:/Stations/...; the program shows and stores C:\Stations\...
+    return std::filesystem::path(QDir::toNativeSeparators(file).toStdWString());
 #else
     return std::filesystem::path(file.toStdString());
 #endif

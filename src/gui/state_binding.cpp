@@ -17,6 +17,7 @@
 #include <string>
 
 #include "gui/count_grid.hpp"
+#include "gui/gui_ports.hpp"
 #include "gui/lamp.hpp"
 #include "gui/qt_text.hpp"
 #include "gui/widget_factory.hpp"
@@ -149,7 +150,7 @@ void bind(QWidget* widget, const model::Picture& p) {
         label->clear();
         label->setStyleSheet({});
     }
-    const QString file = QString::fromStdString(p.file.string());
+    const QString file = qt_path(p.file);
     QString key = file;
     for (int column : p.red_columns) key += QLatin1Char(' ') + QString::number(column);
     if (label->property("bound_file").toString() == key && !label->pixmap().isNull()) return;
