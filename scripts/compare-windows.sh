@@ -51,12 +51,13 @@ done
 
 # What differs by nature: the live status names the process, SKYQUILT.INI and the results
 # cache the source by its path; the station files and the event log name the folders (C:\...
-# against /...) and the system ("Windows 7" under wine, "Linux 6.1..."). Those text files are
+# against /...), the system ("Windows 7" under wine, "Linux 6.1...") and the event log the
+# build's version (its commit, which may differ between the two builds). Those text files are
 # compared with the two sides' folder and system names put alike; all others byte for byte.
 alike() {
   sed -e 's#\\#/#g' -e "s#Z:$work/windows#ROOT#g" -e "s#$work/linux#ROOT#g" \
       -e 's#^Windows [0-9A-Za-z.()]*\r$#SYSTEM\r#' -e 's#^Linux [^\r]*\r$#SYSTEM\r#' \
-      -e 's#^Unknown (Windows [0-9.]*)\r$#SYSTEM\r#' "$1"
+      -e 's#^Unknown (Windows [0-9.]*)\r$#SYSTEM\r#' -e 's#version=[0-9.]* ([^)]*)#version=V#' "$1"
 }
 status=0
 differ=0 same=0
@@ -69,7 +70,8 @@ while IFS= read -r -d '' file; do
     if cmp -s <(alike "$file") <(alike "$work/windows/$rel"); then
       same=$((same + 1))
     else
-      echo "DIFFERENT: $rel"
+      echo "DIFFERENT: $rel (Linux <, Windows >)"
+      diff <(alike "$file") <(alike "$work/windows/$rel") | head -n 20 || true
       differ=$((differ + 1))
       status=1
     fi

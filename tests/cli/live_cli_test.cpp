@@ -23,14 +23,6 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 // Hours 0..hours-1 of one day, with the counts base + hour, in each source's own form.
 using DayWriter = std::function<std::string(int y, int m, int d, int hours, int base)>;
 
-std::string dated_lines(int y, int m, int d, int hours, int base) {
-    std::string out;
-    for (int h = 0; h < hours; ++h)
-        out +=
-            std::to_string(y) + two(m) + two(d) + two(h) + "," + std::to_string(base + h) + "\r\n";
-    return out;
-}
-
 std::string hor_lines(int, int, int, int hours, int base) {
     std::string out;
     for (int h = 0; h < hours; ++h) out += "x|" + std::to_string(base + h) + "\r\n";
@@ -87,7 +79,7 @@ std::vector<LiveCase> cases() {
              write_days(
                  src,
                  [](const Day& d) { return "VESK-" + std::to_string(d.y) + two(d.m) + ".dat"; },
-                 dated_lines, false);
+                 testing::spectrum_lab_lines, false);
          },
          {{"SRC/VESK-202612.dat", "--month", "2026-12"},
           {"SRC/VESK-202701.dat", "--month", "2027-01"}}},
@@ -95,7 +87,8 @@ std::vector<LiveCase> cases() {
          "mh.DAT",
          [](const auto& src) {
              write_days(
-                 src, [](const Day&) { return std::string("mh.DAT"); }, dated_lines, false);
+                 src, [](const Day&) { return std::string("mh.DAT"); }, testing::spectrum_lab_lines,
+                 false);
          },
          {{"SRC/mh.DAT", "--month", "2026-12"}, {"SRC/mh.DAT", "--month", "2027-01"}}},
         {"meteorv8",
@@ -273,7 +266,7 @@ TEST_P(LiveCliRefused, a_start_that_cannot_complete_writes_nothing_and_exits_1) 
     const RefusedStart c = GetParam();
     TempDir dir;
     if (c.complete_station) write_station(dir);
-    write_bytes(dir / "src" / "VESK-202612.dat", dated_lines(2026, 12, 31, 3, 1));
+    write_bytes(dir / "src" / "VESK-202612.dat", testing::spectrum_lab_lines(2026, 12, 31, 3, 1));
     std::vector<std::string> args = {"live"};
     for (std::string a : c.args) {
         if (a.rfind("SRC", 0) == 0) a = (dir / "src").string() + a.substr(3);

@@ -87,6 +87,15 @@ void write_uploading_station(const std::filesystem::path& work,
     upload::save_upload_settings(work / app::station_file::kUpload, server);
 }
 
+std::string spectrum_lab_lines(int year, int month, int day, int hours, int base) {
+    const auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    std::string out;
+    for (int h = 0; h < hours; ++h)
+        out += std::to_string(year) + two(month) + two(day) + two(h) + "," +
+               std::to_string(base + h) + "\r\n";
+    return out;
+}
+
 std::string msd_day_name(int year, int month, int day) {
     return std::to_string(day) + "-" + std::to_string(month) + "-" + std::to_string(year % 100) +
            ".hor";

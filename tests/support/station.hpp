@@ -43,4 +43,8 @@ std::filesystem::path write_msd_day(const std::filesystem::path& folder, int yea
                                     int day, const std::function<int(int hour)>& count,
                                     int hours = 24);
 
+// Spectrum Lab's hourly lines of one day, hours 0 to `hours` - 1: "YYYYMMDDhh,COUNT" with
+// COUNT = `base` + hour, CR LF.
+std::string spectrum_lab_lines(int year, int month, int day, int hours, int base);
+
 }  // namespace skyquilt::testing

@@ -9,22 +9,8 @@
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
-namespace {
-
+using skyquilt::testing::spectrum_lab_lines;
 using skyquilt::testing::write_bytes;
-
-std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
-// Spectrum Lab's hourly lines of one day: "YYYYMMDDhh,count".
-std::string dated_lines(int y, int m, int d, int hours, int base) {
-    std::string out;
-    for (int h = 0; h < hours; ++h)
-        out +=
-            std::to_string(y) + two(m) + two(d) + two(h) + "," + std::to_string(base + h) + "\r\n";
-    return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -52,8 +38,9 @@ int main(int argc, char** argv) {
             root / "HROFFT" / name,
             skyquilt::testing::encode_png(skyquilt::testing::spectrogram_picture(80, 50, seed++)));
 
-    write_bytes(root / "spectrumlab" / "VESK-202612.dat",
-                dated_lines(2026, 12, 30, 24, 300) + dated_lines(2026, 12, 31, 24, 100));
-    write_bytes(root / "spectrumlab" / "VESK-202701.dat", dated_lines(2027, 1, 1, 4, 200));
+    write_bytes(
+        root / "spectrumlab" / "VESK-202612.dat",
+        spectrum_lab_lines(2026, 12, 30, 24, 300) + spectrum_lab_lines(2026, 12, 31, 24, 100));
+    write_bytes(root / "spectrumlab" / "VESK-202701.dat", spectrum_lab_lines(2027, 1, 1, 4, 200));
     return 0;
 }

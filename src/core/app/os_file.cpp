@@ -1,7 +1,17 @@
-// What the two systems' file layers share: the words for a name that is not a regular file.
+// What the two systems' file layers share: moving an open file, and the words for a name that
+// is not a regular file.
 #include "core/app/os_file.hpp"
 
 namespace skyquilt::app {
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        other.native_ = kNone;
+    }
+    return *this;
+}
 
 std::string kind_text(FileKind kind) {
     switch (kind) {

@@ -43,15 +43,6 @@ FileFacts facts_from(const struct stat& st) {
 
 }  // namespace
 
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kNone;
-    }
-    return *this;
-}
-
 bool OsFile::close() {
     if (native_ == kNone) return true;
     const bool ok = ::close(static_cast<int>(native_)) == 0;

@@ -30,15 +30,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 }  // namespace
 
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        other.native_ = kNone;
-    }
-    return *this;
-}
-
 bool OsFile::close() {
     if (native_ == kNone) return true;
     const bool ok = CloseHandle(reinterpret_cast<HANDLE>(native_)) != 0;
