@@ -30,7 +30,7 @@ done
 # --- Debian packages: the cross compiler, wine for the tests, nsis for the installer ---------
 packages=(cmake ninja-build pkg-config dpkg-dev make g++-mingw-w64-x86-64-posix
           gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev libcli11-dev nsis zip
-          fonts-dejavu-core wine wine64 python3-pyftpdlib)
+          fonts-dejavu-core wine wine64 python3-pyftpdlib curl)
 # The window's test runs the installed window on a virtual display.
 [ "$window" -eq 0 ] || packages+=(xvfb xdotool procps)
 missing=()

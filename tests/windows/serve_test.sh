@@ -2,7 +2,7 @@
 # The station page from the Windows build, under wine, as a browser on this computer and one
 # on another meet it: the page names the observer and holds the month's chart; requests for
 # anything but the program's own files, or other than GET, are refused; another address needs
-# the access token.
+# the access token. Needs curl.
 #
 #   tests/windows/serve_test.sh [WINDOWS_BUILD]   (build-windows)
 set -euo pipefail
