@@ -1,11 +1,14 @@
 // The web server's bounded thread pool.
 #include "cli/bounded_pool.hpp"
 
+#include <chrono>
+
 #include "cli/connection_budget.hpp"
 
 namespace skyquilt::cli {
 
-BoundedPool::BoundedPool(std::size_t threads, std::size_t waiting) : waiting_(waiting) {
+BoundedPool::BoundedPool(std::size_t threads, std::size_t waiting, std::atomic<bool>& stopping)
+    : waiting_(waiting), stopping_(stopping) {
     for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -13,8 +16,12 @@ BoundedPool::~BoundedPool() { shutdown(); }
 
 void BoundedPool::enqueue(std::function<void()> fn) {
     std::unique_lock lock(mutex_);
-    // Blocks the accepting thread: the back pressure that bounds the connections.
-    room_.wait(lock, [this] { return jobs_.size() < waiting_ || shutdown_; });
+    // Blocks the accepting thread: the back pressure that bounds the connections. A stop is
+    // seen within a tenth of a second; the connection is then taken, to be closed at once.
+    while (!room_.wait_for(lock, std::chrono::milliseconds(100), [this] {
+        return jobs_.size() < waiting_ || shutdown_ || stopping_.load();
+    })) {
+    }
     jobs_.push_back(std::move(fn));
     work_ready_.notify_one();
 }
@@ -24,6 +31,8 @@ void BoundedPool::shutdown() {
         const std::lock_guard lock(mutex_);
         shutdown_ = true;
     }
+    // The connections being answered end at once, whatever their clients do.
+    stopping_ = true;
     work_ready_.notify_all();
     room_.notify_all();
     for (auto& t : threads_)
@@ -42,7 +51,7 @@ void BoundedPool::work() {
             jobs_.pop_front();
         }
         room_.notify_one();
-        set_connection_budget(kConnectionBudget);
+        set_connection_budget(kConnectionBudget, &stopping_);
         job();
         set_connection_budget(0);
     }

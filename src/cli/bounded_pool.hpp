@@ -2,9 +2,11 @@
 // every worker is busy and the waiting line is full, the server stops accepting until a
 // connection ends, so that many slow clients cost a bounded number of threads and sockets
 // (the rest wait in the system's listen queue). Each connection is answered within the
-// connection budget (connection_budget.hpp).
+// connection budget (connection_budget.hpp); when the pool shuts down, the connections being
+// answered end at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -18,7 +20,9 @@ namespace skyquilt::cli {
 
 class BoundedPool : public httplib::TaskQueue {
   public:
-    BoundedPool(std::size_t threads, std::size_t waiting);
+    // `stopping` is the server's: once set, the connections being answered end at once and
+    // the accepting thread no longer waits for room.
+    BoundedPool(std::size_t threads, std::size_t waiting, std::atomic<bool>& stopping);
     ~BoundedPool() override;
     void enqueue(std::function<void()> fn) override;
     // Answers the connections already accepted, then ends the workers.
@@ -33,6 +37,7 @@ class BoundedPool : public httplib::TaskQueue {
     std::condition_variable room_;
     std::deque<std::function<void()>> jobs_;
     bool shutdown_ = false;
+    std::atomic<bool>& stopping_;
     std::vector<std::thread> threads_;
 };
 

@@ -19,6 +19,7 @@
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/app/station_check.hpp"
+#include "core/app/stored_text.hpp"
 #include "core/app/zero_padded.hpp"
 #include "core/text/cp1252.hpp"
 #include "core/text/lenient_int.hpp"
@@ -235,6 +236,17 @@ bool apply_options(app::ProgramOptions& o, const Given& given) {
     return changed;
 }
 
+// ---- Values the files cannot keep ---------------------------------------------------------
+
+// Refuses, before anything is read or written, a value holding a control character (a line
+// end would shift every later field of the file, or write a field of its own) and an e-mail
+// with a letter its scrambling turns into a line end; the message names the option.
+void refuse_unstorable_values(const Given& given) {
+    for (const auto& [option, value] : given) app::refuse_control_characters(option, value);
+    if (const auto it = given.find("--email"); it != given.end())
+        app::refuse_unstorable_email(text::cp1252_from_utf8(it->second));
+}
+
 // ---- The command -------------------------------------------------------------------------
 
 }  // namespace
@@ -246,6 +258,7 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
             "standard input, so that it never shows in the process list or the shell's history. "
             "Nothing was changed");
     const Given& given = args.given;
+    refuse_unstorable_values(given);
     StationFiles s = load_station(common);
     const bool observer_changed = apply_observer(s.observer, given);
     const bool upload_changed = apply_upload_period(s.settings, given);
@@ -268,6 +281,7 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
         s.server.password = read_password(
             "Password for " + (s.server.server.empty() ? "the upload server" : s.server.server) +
             " (user " + s.server.user + "): ");
+        app::refuse_control_characters("the password", s.server.password);
         server_changed = true;
     }
     if (server_changed) {

@@ -10,20 +10,23 @@
 
 #include "cli/access_token.hpp"
 #include "cli/bounded_pool.hpp"
+#include "cli/connection_budget.hpp"
 #include "cli/http_library.hpp"
 #include "cli/station_page.hpp"
+#include "cli/station_picture.hpp"
 #include "core/app/os_file.hpp"
-#include "core/text/line_file.hpp"
 
 namespace skyquilt::cli {
 
 namespace {
 
 // A page, its style and script and two pictures: a few connections are plenty for a
-// browser or two; a slow or idle client is let go after a few seconds.
-constexpr std::size_t kWorkers = 4;
+// browser or two. A client gets a few seconds for each request (kRequestDeadline) and is
+// then let go: a handful of slow clients leaves workers free for the others.
+constexpr std::size_t kWorkers = 8;
 constexpr std::size_t kWaiting = 8;
 constexpr time_t kReadTimeoutS = 3;
+constexpr time_t kKeepAliveS = 2;
 constexpr time_t kWriteTimeoutS = 5;
 constexpr std::size_t kKeepAliveRequests = 20;
 // GET and HEAD carry no body; a few bytes more are refused.
@@ -96,6 +99,7 @@ ListenAddress parse_listen(const std::string& text) {
 struct StationServer::Impl {
     ServerOptions options;
     httplib::Server server;
+    std::atomic<bool> stopping{false};  // every connection ends at once when set
     std::thread thread;
     int port = 0;
 
@@ -108,6 +112,8 @@ struct StationServer::Impl {
     }
 
     httplib::Server::HandlerResponse check(const httplib::Request& req, httplib::Response& res) {
+        // The request is in: the connection's next one gets its own time.
+        renew_request_deadline();
         if (req.method != "GET" && req.method != "HEAD") {
             res.set_header("Allow", "GET, HEAD");
             refuse(res, 405, "Only GET and HEAD are answered");
@@ -173,8 +179,8 @@ struct StationServer::Impl {
             const Station station = open_station(options.workdir);
             const app::YearMonth m = *month(req, now(station));
             const auto file = chart ? chart_png_file(station, m) : upload_jpeg_file(station, m);
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(file, ec)) bytes = text::read_file(file);
+            bytes = servable_picture(file.parent_path(), file,
+                                     chart ? PictureKind::png : PictureKind::jpeg);
         } catch (const std::exception&) {
             bytes.clear();
         }
@@ -210,10 +216,10 @@ struct StationServer::Impl {
     }
 
     void limits() {
-        server.new_task_queue = [] { return new BoundedPool(kWorkers, kWaiting); };
+        server.new_task_queue = [this] { return new BoundedPool(kWorkers, kWaiting, stopping); };
         server.set_read_timeout(kReadTimeoutS);
         server.set_write_timeout(kWriteTimeoutS);
-        server.set_keep_alive_timeout(kReadTimeoutS);
+        server.set_keep_alive_timeout(kKeepAliveS);
         server.set_keep_alive_max_count(kKeepAliveRequests);
         server.set_payload_max_length(kMaxBody);
         // Headers and body go out in two writes: without this the body waits for the
@@ -255,6 +261,7 @@ void StationServer::stop() {
     // A stop right after the start waits (briefly) for the server to run, or it would miss it.
     for (int i = 0; i < 1000 && !impl_->server.is_running(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    impl_->stopping = true;
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
 }

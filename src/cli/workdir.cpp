@@ -16,7 +16,7 @@ app::StationFolder station_folder(const CommonOptions& common) {
     if (const auto named = folder.settings_name_another_folder())
         std::cerr << "skyquilt-cli: warning: "
                   << text::printable(app::path_text(folder.settings_file()))
-                  << " names another working folder (" << text::printable(named->string())
+                  << " names another working folder (" << text::printable(app::path_text(*named))
                   << "); working in " << text::printable(app::path_text(folder.root()))
                   << " as --workdir says\n";
     return folder;

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/hrofft/picture_limits.hpp"
+#include "core/text/input_file.hpp"
 #include "gui/count_grid.hpp"
 #include "gui/gui_ports.hpp"
 #include "gui/lamp.hpp"
@@ -134,6 +136,26 @@ void bind(QWidget* widget, const model::Lamp& l) {
 
 // A picture loaded from its file, shown at the label's size; no file (or one that does not
 // load, which the model has reported) shows black.
+// A picture file read through the program's safe open: a named pipe in its place must not
+// freeze the window, nor a huge file fill its memory. Null when it cannot be read.
+QImage picture_of(const std::filesystem::path& path) {
+    try {
+        text::InputFile file(path, hrofft::kMaxPictureFileBytes);
+        QByteArray bytes(static_cast<qsizetype>(file.size()), Qt::Uninitialized);
+        std::size_t used = 0;
+        const auto size = static_cast<std::size_t>(bytes.size());
+        while (used < size) {
+            const std::size_t n = file.read(bytes.data() + used, size - used);
+            if (n == 0) break;
+            used += n;
+        }
+        bytes.truncate(static_cast<qsizetype>(used));
+        return QImage::fromData(bytes);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void bind(QWidget* widget, const model::Picture& p) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (!label) return;
@@ -156,7 +178,7 @@ void bind(QWidget* widget, const model::Picture& p) {
     if (label->property("bound_file").toString() == key && !label->pixmap().isNull()) return;
     label->setProperty("bound_file", key);
     QImage image;
-    if (!file.isEmpty()) image.load(file);
+    if (!file.isEmpty()) image = picture_of(p.file);
     if (image.isNull()) {
         image = QImage(label->size(), QImage::Format_RGB888);
         image.fill(Qt::black);

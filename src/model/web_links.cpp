@@ -52,18 +52,21 @@ WebLinks load_web_links(const std::filesystem::path& file, WebLinks links) {
         {"[MANALYZER CAPTION]", &WebLinks::manalyzer_caption, false},
         {"[MANALYZER]", &WebLinks::manalyzer_url, true},
     };
-    text::for_each_line_pair(file, [&](const std::string& line, const std::string& next) {
-        const std::string key = text::normalised(line);
-        for (const auto& k : keys) {
-            if (key != k.key) continue;
-            const std::string value = text::trim(next);
-            if (value.empty() || (k.url && !is_web_address(value))) return false;
-            links.*k.value =
-                k.value == &WebLinks::network_site ? without_final_slash(value) : value;
-            return true;
-        }
-        return false;
-    });
+    text::for_each_line_pair(
+        file,
+        [&](const std::string& line, const std::string& next) {
+            const std::string key = text::normalised(line);
+            for (const auto& k : keys) {
+                if (key != k.key) continue;
+                const std::string value = text::trim(next);
+                if (value.empty() || (k.url && !is_web_address(value))) return false;
+                links.*k.value =
+                    k.value == &WebLinks::network_site ? without_final_slash(value) : value;
+                return true;
+            }
+            return false;
+        },
+        text::kMaxSettingsLineBytes);
     return links;
 }
 

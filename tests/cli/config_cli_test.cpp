@@ -153,6 +153,50 @@ TEST(CliConfig, reports_a_bad_value_and_changes_nothing) {
     }
 }
 
+// A value with a control character would shift every later line of its file (a CR LF in the
+// city cut the form in two; one in the remote folder wrote a password of its own), and an
+// e-mail letter that scrambles to a line end would read back cut: each is refused, naming
+// the option, and no file changes. The e-mail's other letters keep their scrambling.
+TEST(CliConfig, refuses_values_the_files_cannot_keep_and_changes_nothing) {
+    TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(run_cli_with_input(with(with({"config", "--workdir", work}, kObserverArgs),
+                                      {"--server", "127.0.0.1", "--password"}),
+                                 "pulsar\n")
+                  .exit_code,
+              0);
+    const std::string before = files_of(dir.path());
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;  // standard input, for --password
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--city", "Lyon\r\nVilleurbanne"}, "", "--city holds a control character"},
+        {{"--remote-folder", "up\r\n[PASSWORD]\r\nhijacked"},
+         "",
+         "--remote-folder holds a control"},
+        {{"--first-name", "Jean\tne"}, "", "--first-name holds a control character"},
+        {{"--user", "echo\x1b[2Jshare"}, "", "--user holds a control character"},
+        {{"--password"}, "pul\rsar\n", "the password holds a control character"},
+        {{"--password"}, std::string("pul\0sar\n", 8), "the password holds a control character"},
+        {{"--email", "jd\xC2\xA8@example.org"}, "", "holds a diaeresis or a macron sign"},
+        {{"--email", "jd\xC2\xAF@example.org"}, "", "holds a diaeresis or a macron sign"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = run_cli_with_input(with({"config", "--workdir", work}, c.args), c.input);
+        EXPECT_EQ(run.exit_code, 1) << c.args.front();
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(files_of(dir.path()), before) << c.args.front();
+    }
+    // The station is as it was: complete, and an accented e-mail reads back whole.
+    const CliRun accented =
+        run_cli({"config", "--workdir", work, "--email", "j\xC3\xBC@example.org"});
+    ASSERT_EQ(accented.exit_code, 0) << accented.err;
+    EXPECT_EQ(accented.out.find("incomplete"), std::string::npos) << accented.out;
+    EXPECT_EQ(app::load_observer(dir / "OBSERVER.INI").email, "j\xFC@example.org");
+}
+
 // A live run keeps the files in memory and writes them back at its stop: a change under it
 // is refused; looking is not.
 TEST(CliConfig, refuses_changes_while_live_mode_runs_but_still_prints) {

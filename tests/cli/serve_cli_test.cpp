@@ -374,10 +374,10 @@ TEST(ServeSlowClients, many_slow_connections_hold_bounded_threads_and_sockets) {
     const int idle_fds = count_in(fds);
     const std::vector<int> slow = slow_connections(port, 60);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    // Four workers, eight waiting and one held by the accepting thread: the rest wait in the
+    // Eight workers, eight waiting and one held by the accepting thread: the rest wait in the
     // system's queue, not in the server.
-    EXPECT_LE(count_in(fds), idle_fds + 13);
-    EXPECT_LE(threads_of(serve.pid()), 6);
+    EXPECT_LE(count_in(fds), idle_fds + 17);
+    EXPECT_LE(threads_of(serve.pid()), 10);
     for (int fd : slow) ::close(fd);
     // Once they are gone, the page is answered again.
     EXPECT_EQ(http_get(port, "/station.css").status, 200);
@@ -422,7 +422,8 @@ TEST(ServeSlowClients, clients_leaving_mid_answer_leave_the_server_running) {
     TempDir dir;
     const auto work = dir / "station";
     write_complete_station(work);
-    write_bytes(work / "img/Dupont_122026.jpg", std::string(5 << 20, 'j'));
+    write_bytes(work / "img/Dupont_122026.jpg",
+                std::string("\xFF\xD8\xFF\xE0", 4) + std::string((5 << 20) - 4, 'j'));
     BackgroundCli serve({"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0", "--at",
                          "2026-12-31T10:00"});
     const int port = serve.port();

@@ -188,6 +188,35 @@ TEST_F(ModelTest, typing_the_station_description_then_save_opens_the_gate) {
     EXPECT_TRUE(win().vesk_data.Button3.enabled);
 }
 
+// A line end in a field would shift every later line of OBSERVER.INI, and the e-mail letters
+// that scramble to a line end would read back cut: saving refuses them, naming the field, and
+// the file stays as it was.
+TEST_F(ModelTest, saving_refuses_what_the_observer_file_cannot_keep) {
+    start_complete();
+    const std::string before = skyquilt::testing::read_bytes(path("OBSERVER.INI"));
+    struct Case {
+        void (StationForm::*edit)(const std::string&);
+        std::string typed;
+        const char* said;
+    };
+    const Case cases[] = {
+        {&StationForm::cityeditChange, "Lyon\r\nVilleurbanne", "[CITY] holds a control character"},
+        {&StationForm::computerChange, "Linux\tbox", "[REMARKS] holds a control character"},
+        {&StationForm::email_editChange, "jd\xA8@example.org", "holds a diaeresis or a macron"},
+        {&StationForm::email_editChange, "jd\xAF@example.org", "holds a diaeresis or a macron"},
+    };
+    for (const Case& c : cases) {
+        start_complete();
+        ui.messages.clear();
+        (model->station.*c.edit)(c.typed);
+        model->station.save_obsClick();
+        std::size_t said = 0;
+        for (const auto& text : ui.texts()) said += text.find(c.said) != std::string::npos;
+        EXPECT_EQ(said, 1u) << c.typed << ::testing::PrintToString(ui.texts());
+        EXPECT_EQ(skyquilt::testing::read_bytes(path("OBSERVER.INI")), before) << c.typed;
+    }
+}
+
 TEST_F(ModelTest, leaving_the_page_stores_and_reloads_the_fields) {
     start_complete();
     model->station.cityeditChange("Villeurbanne");

@@ -243,18 +243,30 @@ TEST_F(UploadTest, server_group_keeps_its_fields_in_an_owner_only_file_and_tests
     EXPECT_TRUE(std::filesystem::is_empty(server.root() / "incoming"));
 }
 
-// The window's fields are taken as typed: a line end in the password would have become a
-// second FTP command on the connection. The connection test refuses it before connecting.
-TEST_F(UploadTest, a_line_end_typed_into_a_login_field_is_refused_by_the_connection_test) {
+// A line end typed into a login field would shift the lines of UPLOAD.INI (and on the
+// connection make a second FTP command): the field is refused as it is typed, naming it, and
+// the file and the page keep the value in force, which the connection test then uses.
+TEST_F(UploadTest, a_line_end_typed_into_a_login_field_is_refused_and_nothing_saved) {
     FtpServer server(serving(dir.path() / "server"));
     start_with_month(server.port());
     model->shell.show_page(Page::internet_sheet);
+    const std::string before = skyquilt::testing::read_bytes(path("UPLOAD.INI"));
     model->internet.upload_passwordChange("pulsar\r\nDELE Dupont_072026.jpg");
+    model->internet.upload_folderChange("up\r\n[PASSWORD]\r\nhijacked");
+    for (const char* field : {"[PASSWORD]", "[REMOTE FOLDER]"})
+        EXPECT_EQ(ui.count(std::string(field) +
+                           " holds a control character (a line end, a tab or another invisible "
+                           "one), which the settings file cannot keep: nothing was saved"),
+                  1u)
+            << ::testing::PrintToString(ui.texts());
+    EXPECT_EQ(skyquilt::testing::read_bytes(path("UPLOAD.INI")), before);
+    EXPECT_EQ(win().internet.upload_folder.text, "");
     model->internet.upload_testClick();
     finish();
-    EXPECT_EQ(ui.count("Connection test failed: The password holds a control character (a line "
-                       "end or another invisible character): type it again without one"),
-              1u);
+    EXPECT_EQ(ui.count("Connection test passed: logged in to 127.0.0.1 as echoshare, 0 entries "
+                       "in /"),
+              1u)
+        << ::testing::PrintToString(ui.texts());
 }
 
 // An UPLOAD.INI that cannot be read is not replaced by the built-in values when a field of the

@@ -41,6 +41,8 @@ struct FtpServerOptions {
     bool no_quit_answer = false;
     bool stall_data = false;
     bool hostile_replies = false;
+    bool c1_replies = false;    // the 8-bit escapes of terminals in the same answers
+    long endless_listing = -1;  // >= 0: LIST and NLST send this many bytes (0: no end)
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -78,6 +80,14 @@ struct FtpServerOptions {
         hostile_replies = true;
         return *this;
     }
+    FtpServerOptions& with_c1_replies() {
+        c1_replies = true;
+        return *this;
+    }
+    FtpServerOptions& listing_without_end(long bytes = 0) {
+        endless_listing = bytes;
+        return *this;
+    }
 };
 
 // The server's command-line arguments after the script's name.
@@ -92,6 +102,9 @@ inline std::vector<std::string> server_arguments(const FtpServerOptions& o, cons
     if (o.no_quit_answer) args.push_back("--no-quit-answer");
     if (o.stall_data) args.push_back("--stall-data");
     if (o.hostile_replies) args.push_back("--hostile-replies");
+    if (o.c1_replies) args.push_back("--c1-replies");
+    if (o.endless_listing >= 0)
+        args.insert(args.end(), {"--endless-listing", std::to_string(o.endless_listing)});
     return args;
 }
 

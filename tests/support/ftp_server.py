@@ -14,13 +14,19 @@ Misbehaviours, for the tests of a client that must end whatever the server does:
   --no-quit-answer    QUIT gets neither an answer nor a hang-up
   --stall-data        an upload's data connection is accepted and never read
   --hostile-replies   PWD and STOR answer with terminal escape codes and control bytes
+  --c1-replies        PWD and STOR answer with the 8-bit escapes of terminals: the raw byte
+                      0x9B and U+009B, U+009D in UTF-8
+  --endless-listing BYTES  LIST and NLST send BYTES bytes of entries naming other files
+                      (0: without end)
 """
 import argparse
 import logging
 import os
 import sys
 
+from pyftpdlib import handlers
 from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import BufferedIteratorProducer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
@@ -62,6 +68,8 @@ def main():
     parser.add_argument("--no-quit-answer", action="store_true")
     parser.add_argument("--stall-data", action="store_true")
     parser.add_argument("--hostile-replies", action="store_true")
+    parser.add_argument("--c1-replies", action="store_true")
+    parser.add_argument("--endless-listing", type=int, default=-1)
     args = parser.parse_args()
     logging.basicConfig(level=logging.CRITICAL)
 
@@ -89,6 +97,33 @@ def main():
 
             def ftp_STOR(self, file, mode="w"):
                 self.respond("553 \x1b[31mRefused\x1b[0m\x07\x7f\x08 by policy.")
+
+        if args.c1_replies:
+            def push_bytes(self, data):
+                handlers.asynchat.async_chat.push(self, data)
+
+            def ftp_PWD(self, line):
+                self.push_bytes(b'257 "/\x9b2Jhome\xc2\x9b31m\xc2\x9d0;owned\x07" is the current '
+                                b'directory.\r\n')
+
+            def ftp_STOR(self, file, mode="w"):
+                self.push_bytes(b"553 \x9b31mRefused\xc2\x9b0m \xc2\x9d0;x by policy.\r\n")
+
+        if args.endless_listing >= 0:
+            def endless(self):
+                line = b"-rw-r--r--   1 owner group        123 Dec 13 10:00 another-file.txt\r\n"
+                block = line * (65536 // len(line))
+                sent = 0
+                while args.endless_listing == 0 or sent < args.endless_listing:
+                    yield block
+                    sent += len(block)
+
+            def ftp_LIST(self, path):
+                self.push_dtp_data(BufferedIteratorProducer(self.endless()), isproducer=True,
+                                   cmd="LIST")
+                return path
+
+            ftp_NLST = ftp_LIST
 
     if args.no_size:
         def ftp_SIZE(self, path):

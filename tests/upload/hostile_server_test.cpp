@@ -110,6 +110,49 @@ TEST(HostileServer, escape_codes_from_the_server_never_come_through) {
         EXPECT_FALSE(text::has_control_characters(*text)) << *text;
 }
 
+// The server's answers are ASCII: the 8-bit escapes of terminals (the raw byte 0x9B, U+009B
+// and U+009D in UTF-8) and any other byte from 0x80 up come out as stand-ins too.
+TEST(HostileServer, eight_bit_escapes_from_the_server_never_come_through) {
+    TempDir dir;
+    FtpServer server(serving(dir / "root").with_c1_replies());
+    const UploadResult upload = run_upload(two_file_job(local_settings(server.port())));
+    EXPECT_FALSE(upload.done);
+    EXPECT_EQ(
+        upload.reason,
+        "The server refused to store JDupont_072026vesk.TXT (server: 553 ?31mRefused??0m ??0;x "
+        "by policy.)");
+    UploadJob test;
+    test.kind = JobKind::Test;
+    test.settings = local_settings(server.port());
+    const UploadResult tested = run_upload(test);
+    ASSERT_TRUE(tested.done) << tested.reason;
+    EXPECT_EQ(tested.detail, "0 entries in /?2Jhome??31m??0;owned");
+    for (const std::string* text : {&upload.reason, &tested.detail})
+        for (const char c : *text) EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << *text;
+}
+
+// A listing without end (a server without SIZE checked by its listing, and the connection
+// test) is read line by line and given up past a few megabytes, with the reason said.
+TEST(HostileServer, a_listing_without_end_is_given_up_with_its_reason) {
+    TempDir dir;
+    FtpServer server(serving(dir / "root").without_size().listing_without_end(64 << 20));
+    UploadSettings settings = local_settings(server.port());
+    settings.transfer_timeout_s = 120;
+    const auto start = Clock::now();
+    const UploadResult upload = run_upload(two_file_job(settings));
+    EXPECT_FALSE(upload.done);
+    EXPECT_NE(upload.reason.find("the server's listing is too long to verify"), std::string::npos)
+        << upload.reason;
+    UploadJob test;
+    test.kind = JobKind::Test;
+    test.settings = settings;
+    const UploadResult tested = run_upload(test);
+    EXPECT_FALSE(tested.done);
+    EXPECT_NE(tested.reason.find("the server's listing is too long to verify"), std::string::npos)
+        << tested.reason;
+    EXPECT_LT(seconds_since(start), 60.0);
+}
+
 // A line end typed into a field would make a second FTP command ("DELE ..."): such fields are
 // refused before any connection is made (the silent server would otherwise make the upload
 // wait for its greeting, and fail for that reason instead).

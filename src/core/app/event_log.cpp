@@ -1,9 +1,10 @@
 // The event log.
 #include "core/app/event_log.hpp"
 
-#include <fstream>
+#include <limits>
 
-#include "core/app/os_file.hpp"
+#include "core/text/append_file.hpp"
+#include "core/text/input_file.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::app {
@@ -11,7 +12,7 @@ namespace skyquilt::app {
 namespace {
 
 // The page shows a few dozen lines: the end of a file holds them.
-constexpr std::streamoff kTailBytes = 64 * 1024;
+constexpr std::uint64_t kTailBytes = 64 * 1024;
 
 bool all_digits(const std::string& text, std::size_t from, std::size_t n) {
     for (std::size_t i = from; i < from + n; ++i)
@@ -24,17 +25,19 @@ YearMonth month_before(YearMonth m) {
 }
 
 // The last lines of a file, oldest first: its end only, less a first line cut by the cut.
+// A log that is missing or no regular file (a named pipe must not hang the status; a link
+// would show another file's lines on the page) shows nothing; the live run that appends to
+// it says what is wrong, or replaces the link.
 std::vector<std::string> tail_lines(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {};
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size <= 0) return {};
-    const std::streamoff from = size > kTailBytes ? size - kTailBytes : 0;
-    in.seekg(from);
-    std::string bytes(static_cast<std::size_t>(size - from), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::string bytes;
+    std::uint64_t from = 0;
+    try {
+        text::InputFile in(file, std::numeric_limits<std::uint64_t>::max() - 1, true);
+        from = in.size() > kTailBytes ? in.size() - kTailBytes : 0;
+        bytes = in.read_at(from, static_cast<std::size_t>(in.size() - from));
+    } catch (const std::exception&) {
+        return {};
+    }
     std::vector<std::string> lines = text::split_lines(bytes);
     if (from > 0 && !lines.empty()) lines.erase(lines.begin());
     return lines;
@@ -63,16 +66,9 @@ void EventLogWriter::append(const std::string& line) {
     const auto month = month_of_line(line);
     if (!month) return;
     const std::filesystem::path file = event_log_file(folder_(), *month);
-    std::string problem;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    OsFile log = open_to_append(file);
-    if (!log.is_open()) {
-        problem = last_os_error();
-    } else {
-        if (!write_all(log, line + "\r\n")) problem = last_os_error();
-        if (!log.close() && problem.empty()) problem = last_os_error();
-    }
+    const std::string problem = text::try_append_to_file(file, line + "\r\n");
     if (problem.empty()) {
         failing_ = false;
         return;

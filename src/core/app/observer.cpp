@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/app/stored_text.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
@@ -82,8 +83,19 @@ void write_default_observer(const std::filesystem::path& file, const std::string
     text::write_file_atomic(file, text::join_crlf(lines));
 }
 
+void check_storable(const Observer& observer) {
+    for (const auto& f : fields())
+        if (f.value != &Observer::email_scrambled)
+            refuse_control_characters(f.key, observer.*f.value);
+    // The scrambled address holds any byte; the address it stands for is what was typed.
+    const std::string email = scramble_email(observer.email_scrambled);
+    refuse_control_characters("[E] (the e-mail address)", email);
+    refuse_unstorable_email(email);
+}
+
 void save_observer(const std::filesystem::path& file, const Observer& observer,
                    const std::string& live_source, const std::string& os_name) {
+    check_storable(observer);
     std::vector<std::string> lines;
     for (const auto& f : fields()) {
         lines.emplace_back(f.key);
@@ -95,7 +107,7 @@ void save_observer(const std::filesystem::path& file, const Observer& observer,
 
 Observer load_observer(const std::filesystem::path& file) {
     // Only the fields are read: a huge file costs no more than they do.
-    text::LineCursor in(text::read_lines(file, 2 * fields().size()));
+    text::LineCursor in(text::read_lines(file, 2 * fields().size(), text::kMaxSettingsLineBytes));
     Observer o;
     for (const auto& f : fields()) {
         in.next();

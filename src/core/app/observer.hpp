@@ -44,6 +44,11 @@ std::string safe_file_name(std::string_view name);
 
 void write_default_observer(const std::filesystem::path& file, const std::string& email_scrambled);
 // live_source and os_name fill the "[Client Appli]" and "[Os]" pairs.
+// Throws std::runtime_error naming the field when a value cannot be kept in the observer file
+// (a control character; an e-mail letter that scrambles to a line end).
+void check_storable(const Observer& observer);
+
+// Throws as check_storable before writing anything.
 void save_observer(const std::filesystem::path& file, const Observer& observer,
                    const std::string& live_source, const std::string& os_name);
 // Reads the file (which must exist) by position into an Observer.

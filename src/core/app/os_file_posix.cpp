@@ -82,8 +82,17 @@ OsFile open_file(const std::filesystem::path& path, Access access, bool no_follo
 }
 
 OsFile open_to_append(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    return fd < 0 ? OsFile{} : OsFile{fd};
+    const int flags =
+        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == ELOOP) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) == 0)
+            fd = ::open(path.c_str(), flags | O_EXCL, 0644);
+    }
+    if (fd < 0) return OsFile{};
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return OsFile{fd};
 }
 
 OsFile create_private_file(const std::filesystem::path& path) {

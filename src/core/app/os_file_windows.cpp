@@ -126,8 +126,18 @@ OsFile open_file(const std::filesystem::path& path, Access access, bool no_follo
 }
 
 OsFile open_to_append(const std::filesystem::path& path) {
-    return wrap(CreateFileW(path.c_str(), FILE_APPEND_DATA, kShareAll, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    // The link itself is opened, never its target; a link found there is deleted and a new
+    // file made in its place.
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    SECURITY_ATTRIBUTES not_inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
+    OsFile file = wrap(CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll,
+                                   &not_inherited, OPEN_ALWAYS, flags, nullptr));
+    const auto facts = file.is_open() ? facts_of(file) : std::nullopt;
+    if (!facts || facts->kind != FileKind::link) return file;
+    file.close();
+    if (!DeleteFileW(path.c_str())) return OsFile{};
+    return wrap(CreateFileW(path.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES, kShareAll,
+                            &not_inherited, CREATE_NEW, flags, nullptr));
 }
 
 OsFile create_private_file(const std::filesystem::path& path) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <system_error>
 
@@ -173,6 +172,17 @@ std::string base_name(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// The first of a process's arguments, from its /proc/PID/cmdline (arguments end in NUL);
+// empty when it cannot be read. A page is plenty for a program's name.
+std::string first_argument(const std::filesystem::path& cmdline) {
+    const OsFile file = open_file(cmdline, Access::read, true);
+    if (!file.is_open()) return {};
+    std::string bytes(4096, '\0');
+    const long long n = read_some(file, bytes.data(), bytes.size());
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes.substr(0, bytes.find('\0'));
+}
+
 }  // namespace
 
 std::string os_name() {
@@ -196,9 +206,7 @@ std::vector<ProcessEntry> running_processes() {
         // argv[0] names the program as it was started: a Windows program under Wine shows
         // its own .exe there while its executable is Wine's loader. It is also readable for
         // processes of other users, whose executable link is hidden.
-        std::ifstream cmdline(dir.path() / "cmdline", std::ios::binary);
-        std::string argv0;
-        std::getline(cmdline, argv0, '\0');
+        const std::string argv0 = first_argument(dir.path() / "cmdline");
         if (!argv0.empty() && (link_ec || base_name(argv0) != path_text(exe.filename())))
             list.push_back({base_name(argv0), argv0});
     }

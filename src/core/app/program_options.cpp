@@ -16,19 +16,22 @@ ProgramOptions load_program_options(const std::filesystem::path& file) {
     ProgramOptions options;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return options;
-    text::for_each_line_pair(file, [&](const std::string& line, const std::string& next) {
-        const std::string key = text::upper(text::trim(line));
-        const std::string value = text::upper(text::trim(next));
-        if (key == "[CLOCK]") {
-            options.clock_ut = value == "UT";
-        } else if (key == "[LIVE FILE]") {
-            options.live_file = next;  // a path: as written, letter case kept
-        } else if (key == "[SILENCE HOURS]") {
-            const int hours = text::lenient_int(value);
-            options.silence_hours = hours < 0 ? 0 : hours;
-        }
-        return false;
-    });
+    text::for_each_line_pair(
+        file,
+        [&](const std::string& line, const std::string& next) {
+            const std::string key = text::upper(text::trim(line));
+            const std::string value = text::upper(text::trim(next));
+            if (key == "[CLOCK]") {
+                options.clock_ut = value == "UT";
+            } else if (key == "[LIVE FILE]") {
+                options.live_file = next;  // a path: as written, letter case kept
+            } else if (key == "[SILENCE HOURS]") {
+                const int hours = text::lenient_int(value);
+                options.silence_hours = hours < 0 ? 0 : hours;
+            }
+            return false;
+        },
+        text::kMaxSettingsLineBytes);
     return options;
 }
 

@@ -89,7 +89,7 @@ Settings load_settings(const std::filesystem::path& file, Settings s) {
     if (!std::filesystem::exists(file, ec))
         write_default_settings(file, s.working_folder, s.source_folder, s.os_name);
     // At most 21 lines are read: a huge file costs no more than they do.
-    text::LineCursor in(text::read_lines(file, 21));
+    text::LineCursor in(text::read_lines(file, 21, text::kMaxSettingsLineBytes));
 
     in.next();
     set_if_not_empty(s.language, in.next());

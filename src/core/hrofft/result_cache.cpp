@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app/os_file.hpp"
 #include "core/hrofft/picture_name.hpp"
+#include "core/text/append_file.hpp"
 #include "core/text/atomic_file.hpp"
 
 namespace skyquilt::hrofft {
@@ -263,12 +263,7 @@ void write_cache_file(const std::filesystem::path& path, std::string_view bytes)
 }
 
 void append_cache_file(const std::filesystem::path& path, std::string_view lines) {
-    app::OsFile file = app::open_to_append(path);
-    const bool written = file.is_open() && app::write_all(file, lines);
-    const std::string why = written ? "" : app::last_os_error();
-    if (!file.close() || !written)
-        throw std::runtime_error("Cannot write " + app::path_text(path) + ": " +
-                                 (written ? app::last_os_error() : why));
+    text::append_to_file(path, lines);
 }
 
 }  // namespace skyquilt::hrofft

@@ -22,9 +22,9 @@ std::string too_large(std::uint64_t size, std::uint64_t max_bytes) {
 
 }  // namespace
 
-InputFile::InputFile(const std::filesystem::path& path, std::uint64_t max_bytes)
+InputFile::InputFile(const std::filesystem::path& path, std::uint64_t max_bytes, bool no_follow)
     : path_(path), max_bytes_(max_bytes) {
-    file_ = app::open_file(path, app::Access::read, false);
+    file_ = app::open_file(path, app::Access::read, no_follow);
     if (!file_.is_open()) {
         const std::string why = app::last_os_error();
         // A folder cannot be opened for reading on some systems.
@@ -56,6 +56,19 @@ std::size_t InputFile::read(void* out, std::size_t count) {
     read_ += static_cast<std::uint64_t>(n);
     if (read_ > max_bytes_) throw read_error(path_, too_large(read_, max_bytes_));
     return static_cast<std::size_t>(n);
+}
+
+std::string InputFile::read_at(std::uint64_t offset, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t used = 0;
+    while (used < count) {
+        const long long n = app::read_at(file_, bytes.data() + used, count - used, offset + used);
+        if (n < 0) throw read_error(path_, app::last_os_error());
+        if (n == 0) break;
+        used += static_cast<std::size_t>(n);
+    }
+    bytes.resize(used);
+    return bytes;
 }
 
 void check_input_file(const std::filesystem::path& path, std::uint64_t max_bytes) {

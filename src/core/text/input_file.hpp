@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "core/app/os_file.hpp"
 
@@ -16,7 +17,9 @@ class InputFile {
     // Opens `path` without blocking and checks it before reading anything. Throws
     // std::runtime_error naming the path when it cannot be opened, is not a regular file
     // (a folder, a named pipe, a device, a socket) or holds more than `max_bytes`.
-    InputFile(const std::filesystem::path& path, std::uint64_t max_bytes);
+    // With `no_follow`, a symbolic link in the last place is refused too (for the files the
+    // program appends to itself, which never are one).
+    InputFile(const std::filesystem::path& path, std::uint64_t max_bytes, bool no_follow = false);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -26,6 +29,9 @@ class InputFile {
     // Up to `count` bytes; 0 at the end of the file. Throws std::runtime_error naming the
     // path on a read error, and when the file has grown past `max_bytes` since it was opened.
     std::size_t read(void* out, std::size_t count);
+    // Up to `count` bytes from `offset` (fewer at the end of the file), apart from read()'s
+    // place. Throws std::runtime_error naming the path on a read error.
+    std::string read_at(std::uint64_t offset, std::size_t count);
 
   private:
     std::filesystem::path path_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/app/os_file.hpp"
 #include "core/text/input_file.hpp"
 
 namespace skyquilt::text {
@@ -46,8 +47,18 @@ std::string read_file(const std::filesystem::path& path) {
     return bytes;
 }
 
+namespace {
+
+std::runtime_error line_too_long(const std::filesystem::path& path, std::size_t max_line) {
+    return std::runtime_error("Cannot read " + app::path_text(path) + ": a line is longer than " +
+                              std::to_string(max_line) +
+                              " bytes, which no line of this file should be");
+}
+
+}  // namespace
+
 void for_each_line(const std::filesystem::path& path,
-                   const std::function<bool(std::string_view line)>& line) {
+                   const std::function<bool(std::string_view line)>& line, std::size_t max_line) {
     InputFile file(path, kMaxTextFileBytes);
     constexpr std::size_t kBlock = 64 * 1024;
     std::string block(kBlock, '\0');
@@ -62,9 +73,11 @@ void for_each_line(const std::filesystem::path& path,
         for (;;) {
             const std::size_t end = rest.find_first_of("\r\n");
             if (end == std::string_view::npos) {
+                if (rest.size() > max_line - partial.size()) throw line_too_long(path, max_line);
                 partial.append(rest);
                 break;
             }
+            if (end > max_line - partial.size()) throw line_too_long(path, max_line);
             bool go_on;
             if (partial.empty()) {
                 go_on = line(rest.substr(0, end));
@@ -85,32 +98,40 @@ void for_each_line(const std::filesystem::path& path,
 
 void for_each_line_pair(
     const std::filesystem::path& path,
-    const std::function<bool(const std::string& line, const std::string& next)>& pair) {
+    const std::function<bool(const std::string& line, const std::string& next)>& pair,
+    std::size_t max_line) {
     std::string first;
     bool have_first = false;
     std::string second;
-    for_each_line(path, [&](std::string_view line) {
-        if (!have_first) {
-            first.assign(line);
-            have_first = true;
+    for_each_line(
+        path,
+        [&](std::string_view line) {
+            if (!have_first) {
+                first.assign(line);
+                have_first = true;
+                return true;
+            }
+            second.assign(line);
+            if (pair(first, second))
+                have_first = false;
+            else
+                first.swap(second);
             return true;
-        }
-        second.assign(line);
-        if (pair(first, second))
-            have_first = false;
-        else
-            first.swap(second);
-        return true;
-    });
+        },
+        max_line);
 }
 
-std::vector<std::string> read_lines(const std::filesystem::path& path, std::size_t max_lines) {
+std::vector<std::string> read_lines(const std::filesystem::path& path, std::size_t max_lines,
+                                    std::size_t max_line) {
     std::vector<std::string> lines;
     if (max_lines == 0) return lines;
-    for_each_line(path, [&](std::string_view line) {
-        lines.emplace_back(line);
-        return lines.size() < max_lines;
-    });
+    for_each_line(
+        path,
+        [&](std::string_view line) {
+            lines.emplace_back(line);
+            return lines.size() < max_lines;
+        },
+        max_line);
     return lines;
 }
 

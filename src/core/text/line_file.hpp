@@ -15,6 +15,12 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 256u * 1024u * 1024u;
 
 inline constexpr std::size_t kAllLines = static_cast<std::size_t>(-1);
 
+// Lines of any length (a count file's lines are as long as the file makes them).
+inline constexpr std::size_t kAnyLineLength = static_cast<std::size_t>(-1);
+// The settings files hold short values, one a line: a longer line is no settings line, and
+// refusing it keeps a hostile file from costing memory and time.
+inline constexpr std::size_t kMaxSettingsLineBytes = 64 * 1024;
+
 // The lines of bytes one after the other, without copying them: CR LF, LF and a lone CR
 // each end a line; a final line without a line end still counts; an empty text has none.
 class LineSplitter {
@@ -37,9 +43,10 @@ std::string read_file(const std::filesystem::path& path);
 
 // Passes each line of the file to `line`, which returns false to stop; memory is that of the
 // longest line, so a file of many short lines costs no more than its longest line. Throws as
-// read_file.
+// read_file, and (naming the file) when a line is longer than `max_line` bytes.
 void for_each_line(const std::filesystem::path& path,
-                   const std::function<bool(std::string_view line)>& line);
+                   const std::function<bool(std::string_view line)>& line,
+                   std::size_t max_line = kAnyLineLength);
 
 // Passes each line with the line after it to `pair` (for the files of bracketed key lines,
 // each followed by its value line), holding no more than those two lines: a file of millions
@@ -48,11 +55,13 @@ void for_each_line(const std::filesystem::path& path,
 // first of the next pair. The last line has no pair. Throws as read_file.
 void for_each_line_pair(
     const std::filesystem::path& path,
-    const std::function<bool(const std::string& line, const std::string& next)>& pair);
+    const std::function<bool(const std::string& line, const std::string& next)>& pair,
+    std::size_t max_line = kAnyLineLength);
 
 // The first `max_lines` lines of the file; reading stops there.
 std::vector<std::string> read_lines(const std::filesystem::path& path,
-                                    std::size_t max_lines = kAllLines);
+                                    std::size_t max_lines = kAllLines,
+                                    std::size_t max_line = kAnyLineLength);
 
 // Joins lines, each followed by CR LF.
 std::string join_crlf(const std::vector<std::string>& lines);

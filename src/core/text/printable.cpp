@@ -24,4 +24,15 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::string server_text(std::string_view text) {
+    std::string out(text);
+    std::replace_if(
+        out.begin(), out.end(),
+        [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+        },
+        kControlStandIn);
+    return out;
+}
+
 }  // namespace skyquilt::text

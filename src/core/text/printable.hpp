@@ -18,4 +18,9 @@ bool has_control_characters(std::string_view text);
 // byte from 0x20 up (Windows-1252 and UTF-8 letters) stay.
 std::string printable(std::string_view text);
 
+// Text from a network server, whose answers are ASCII: every byte but printable ASCII (0x20 to
+// 0x7E) becomes kControlStandIn, so that neither a control character nor the 8-bit escapes of
+// terminals (0x9B, or U+009B in UTF-8) reach a terminal, a log or a file.
+std::string server_text(std::string_view text);
+
 }  // namespace skyquilt::text

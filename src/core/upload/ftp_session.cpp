@@ -65,9 +65,16 @@ void global_init_once() {
 
 std::size_t discard(char*, std::size_t size, std::size_t n, void*) { return size * n; }
 
-std::size_t append_to(char* data, std::size_t size, std::size_t n, void* out) {
-    static_cast<std::string*>(out)->append(data, size * n);
-    return size * n;
+// A listing's bytes as they come; a listing past its cap stops the transfer.
+std::size_t feed_listing(char* data, std::size_t size, std::size_t n, void* lines) {
+    return static_cast<ListingLines*>(lines)->feed(std::string_view(data, size * n)) ? size * n : 0;
+}
+
+// `what`: "NAME on the server", "the folder NAME".
+FtpError listing_too_long(const std::string& what) {
+    return FtpError("Could not verify " + what +
+                    ": the server's listing is too long to verify (more than " +
+                    std::to_string(kMaxListingBytes / (1024 * 1024)) + " MiB)");
 }
 
 struct Source {
@@ -209,7 +216,7 @@ struct FtpSession::Impl {
         if (type != CURLINFO_HEADER_IN) return 0;
         auto* s = static_cast<Impl*>(self);
         // Shown to the user and stored: no escape codes or control bytes from the server.
-        const std::string line = text::printable(text::trim(std::string_view(data, size)));
+        const std::string line = text::server_text(text::trim(std::string_view(data, size)));
         if (!line.empty()) s->last_reply = line;
         return 0;
     }
@@ -339,16 +346,33 @@ struct FtpSession::Impl {
         }
     }
 
-    // The size the current folder's full listing (LIST) gives `name`.
-    std::optional<std::uint64_t> listed_size(const std::string& name) {
-        std::string listing;
-        set_transfer(false, false, false);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &append_to);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+    // Reads the current folder's listing (LIST, or NLST when `names_only`) line by line, to
+    // verify `what`.
+    void read_listing(bool names_only, ListingLines& lines, const std::string& what) {
+        set_transfer(false, false, names_only);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &feed_listing);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &lines);
         curl_easy_setopt(curl, CURLOPT_URL, url_of("").c_str());
-        perform(Phase::Listing, cwd);
+        try {
+            perform(Phase::Listing, cwd);
+        } catch (const FtpError&) {
+            set_transfer(false, false, false);
+            if (lines.too_long()) throw listing_too_long(what);
+            throw;
+        }
         set_transfer(false, false, false);
-        return size_in_listing(listing, name);
+        lines.finish();
+    }
+
+    // The size the current folder's full listing (LIST) gives `name`: only the line that
+    // names it is kept.
+    std::optional<std::uint64_t> listed_size(const std::string& name) {
+        std::optional<std::uint64_t> size;
+        ListingLines lines([&](std::string_view line) {
+            if (const auto listed = size_in_listing(line, name)) size = listed;
+        });
+        read_listing(false, lines, name + " on the server");
+        return size;
     }
 
     void set_transfer(bool upload, bool nobody, bool list) {
@@ -410,8 +434,8 @@ void FtpSession::ftp_open() {
     s.perform(Impl::Phase::Connecting, s.settings.server);
     const char* entry = nullptr;
     curl_easy_getinfo(s.curl, CURLINFO_FTP_ENTRY_PATH, &entry);
-    // The folder's name comes from the server: it is shown, so made printable.
-    s.cwd = s.entry_dir = entry ? text::printable(text::trim(entry)) : std::string("/");
+    // The folder's name comes from the server: it is shown, so made printable ASCII.
+    s.cwd = s.entry_dir = entry ? text::server_text(text::trim(entry)) : std::string("/");
 }
 
 std::string FtpSession::ftp_current_dir() const { return text::trim(impl_->cwd); }
@@ -468,22 +492,13 @@ void FtpSession::ftp_put(std::string_view bytes, const std::string& remote_name)
 
 std::vector<std::string> FtpSession::ftp_list() {
     Impl& s = *impl_;
-    std::string listing;
-    s.set_transfer(false, false, true);
-    curl_easy_setopt(s.curl, CURLOPT_WRITEFUNCTION, &append_to);
-    curl_easy_setopt(s.curl, CURLOPT_WRITEDATA, &listing);
-    curl_easy_setopt(s.curl, CURLOPT_URL, s.url_of("").c_str());
-    s.perform(Impl::Phase::Listing, ftp_current_dir());
-    s.set_transfer(false, false, false);
     std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < listing.size()) {
-        std::size_t end = listing.find('\n', start);
-        if (end == std::string::npos) end = listing.size();
-        std::string name = text::trim(std::string_view(listing).substr(start, end - start));
+    // The names are shown: any byte but printable ASCII becomes "?".
+    ListingLines lines([&](std::string_view line) {
+        std::string name = text::server_text(text::trim(line));
         if (!name.empty()) names.push_back(std::move(name));
-        start = end + 1;
-    }
+    });
+    s.read_listing(true, lines, "the folder " + ftp_current_dir());
     return names;
 }
 

@@ -55,4 +55,39 @@ std::optional<std::uint64_t> size_in_listing(std::string_view listing, std::stri
     return std::nullopt;
 }
 
+bool ListingLines::feed(std::string_view bytes) {
+    if (too_long_) return false;
+    read_ += bytes.size();
+    if (read_ > cap_) {
+        too_long_ = true;
+        partial_.clear();
+        partial_.shrink_to_fit();
+        return false;
+    }
+    for (;;) {
+        const std::size_t end = bytes.find('\n');
+        if (end == std::string_view::npos) {
+            partial_.append(bytes);
+            return true;
+        }
+        std::string_view line = bytes.substr(0, end);
+        if (!partial_.empty()) {
+            partial_.append(line);
+            line = partial_;
+        }
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        line_(line);
+        partial_.clear();
+        bytes.remove_prefix(end + 1);
+    }
+}
+
+void ListingLines::finish() {
+    if (too_long_ || partial_.empty()) return;
+    std::string_view line = partial_;
+    if (line.back() == '\r') line.remove_suffix(1);
+    line_(line);
+    partial_.clear();
+}
+
 }  // namespace skyquilt::upload

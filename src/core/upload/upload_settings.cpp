@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app/os_file.hpp"
+#include "core/app/stored_text.hpp"
 #include "core/text/atomic_file.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/line_file.hpp"
@@ -93,15 +94,18 @@ UploadSettings load_upload_settings(const std::filesystem::path& file) {
     UploadSettings s;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return s;
-    text::for_each_line_pair(file, [&](const std::string& line, const std::string& value) {
-        const std::string key = text::normalised(line);
-        for (const Key& k : keys()) {
-            if (key != k.key) continue;
-            if (!text::trim(value).empty()) apply(k, value, s);
-            return true;
-        }
-        return false;
-    });
+    text::for_each_line_pair(
+        file,
+        [&](const std::string& line, const std::string& value) {
+            const std::string key = text::normalised(line);
+            for (const Key& k : keys()) {
+                if (key != k.key) continue;
+                if (!text::trim(value).empty()) apply(k, value, s);
+                return true;
+            }
+            return false;
+        },
+        text::kMaxSettingsLineBytes);
     return s;
 }
 
@@ -110,6 +114,7 @@ void save_upload_settings(const std::filesystem::path& file, const UploadSetting
     for (const Key& k : keys()) {
         lines.emplace_back(k.key);
         lines.push_back(value_text(k, settings));
+        app::refuse_control_characters(k.key, lines.back());
     }
     text::write_private_file_atomic(file, text::join_crlf(lines));
 }

@@ -35,7 +35,8 @@ struct UploadSettings {
 UploadSettings load_upload_settings(const std::filesystem::path& file);
 
 // Writes every key, whole or not at all, with owner-only permissions (0600) whatever the
-// rights of an older copy. Throws std::runtime_error naming the file (never the password).
+// rights of an older copy. Throws std::runtime_error naming the file (never the password), or
+// naming the key of a value holding a control character, before anything is written.
 void save_upload_settings(const std::filesystem::path& file, const UploadSettings& settings);
 
 // Whether the server is this machine itself, told from its name alone (no name look-up):

@@ -85,7 +85,7 @@ void HrofftLive::HROFFT1Click() {
 void HrofftLive::start_chosen(const std::optional<std::filesystem::path>& chosen) {
     if (chosen) {
         // A name without the picture's hour and minute cannot be followed: nothing starts.
-        const std::string path = chosen->string();
+        const std::string path = app::path_text(*chosen);
         if (!two_digits_at(path, 5) || !two_digits_at(path, 7)) {
             handle([&] {
                 report_error("\"" + app::path_text(chosen->filename()) +

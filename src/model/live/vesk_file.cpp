@@ -125,13 +125,7 @@ void VeskFile::timer_update_vesk_liveTimer() {
         live.blink_lamp();
         read_clock_numbers();
         const DateTime now = program().date.now;
-        if (now.minute != state.last_minute) {
-            std::error_code ec;
-            if (std::filesystem::exists(state.followed_path, ec)) {
-                month_data().load_month(state.followed_path);
-                live.note_counts();
-            }
-        }
+        if (now.minute != state.last_minute) reload_followed_each_minute();
         live.minute_step(now.minute);
         if (now.minute % 10 != 0) return;
         // The later ticks of a ten-minute minute change nothing unless the file changed.
@@ -150,7 +144,11 @@ void VeskFile::timer_update_vesk_liveTimer() {
         state.reload_stamp = stamp_of(state.followed_path);
         try {
             if (program().date.now.month == program().month_in_process) {
-                if (stamp_of(state.followed_path)) {
+                std::error_code ec;
+                // A name there that is no file (a folder, a named pipe) is read all the same,
+                // to say why it cannot be: the same words as the minute's reload.
+                if (stamp_of(state.followed_path) ||
+                    std::filesystem::exists(state.followed_path, ec)) {
                     month_data().load_month(state.followed_path);
                 } else {
                     live.report_once(not_there_yet(state.followed_path));
@@ -161,14 +159,36 @@ void VeskFile::timer_update_vesk_liveTimer() {
                 program().month_in_process = program().date.now.month;
             }
         } catch (const std::exception& e) {
+            // Said once: the ten-minute reload meets the same fault until it is mended.
             live_guard().refreshed(false, e.what());
-            throw;
+            live.report_once(e.what());
+            return;
         }
         if (stamp_of(state.followed_path)) state.source_problem.clear();
         live.note_counts();
         live_guard().refreshed(true, "reloaded " + app::path_text(state.followed_path));
         window().chart.veskname.text = app::path_text(state.followed_path.filename());
     });
+}
+
+void VeskFile::reload_followed_each_minute() {
+    auto& state = program().live;
+    std::error_code ec;
+    if (!std::filesystem::exists(state.followed_path, ec)) return;
+    // A followed file that became a folder, a named pipe or unreadable is said once, not at
+    // every tick; the minute goes on, and the file's return is said once too.
+    try {
+        month_data().load_month(state.followed_path);
+    } catch (const std::exception& e) {
+        live_cycle().report_once(e.what());
+        return;
+    }
+    if (!state.source_problem.empty()) {
+        state.source_problem.clear();
+        note(reads_again(state.followed_path));
+        live_guard().refreshed(true, "reloaded " + app::path_text(state.followed_path));
+    }
+    live_cycle().note_counts();
 }
 
 std::filesystem::path VeskFile::file_of_month(const std::filesystem::path& followed,
@@ -182,6 +202,10 @@ std::filesystem::path VeskFile::file_of_month(const std::filesystem::path& follo
     std::string renamed = name;
     renamed.replace(at, old_text.size(), date.month_text + date.year_text);
     return followed.parent_path() / renamed;
+}
+
+std::string VeskFile::reads_again(const std::filesystem::path& file) {
+    return "The monthly count file " + app::path_text(file) + " reads again: followed as before";
 }
 
 std::string VeskFile::not_there_yet(const std::filesystem::path& file) {

@@ -29,12 +29,14 @@ class VeskFile : public Subsystem {
     static std::filesystem::path file_of_month(const std::filesystem::path& followed,
                                                const DateFields& date);
     static std::string not_there_yet(const std::filesystem::path& file);
+    static std::string reads_again(const std::filesystem::path& file);
 
   private:
     void open_chosen(const std::optional<std::filesystem::path>& chosen);
     void follow_chosen(const std::optional<std::filesystem::path>& chosen);
     void begin_following(const std::filesystem::path& file);
     bool selectors_show_current_month();
+    void reload_followed_each_minute();
 };
 
 }  // namespace skyquilt::model

@@ -183,8 +183,15 @@ void InternetPage::change_server_setting(void (*apply)(upload::UploadSettings&, 
         // A test's verdict was about the settings before: it no longer holds.
         auto& verdict = window().internet.ftp_file.text;
         if (server_ != before && verdict.rfind("Connection test ", 0) == 0) verdict.clear();
+        try {
+            upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);
+        } catch (...) {
+            // Refused (a control character, say): the page shows what the file still holds.
+            server_ = before;
+            show_server_settings();
+            throw;
+        }
         show_server_settings();
-        upload::save_upload_settings(working_path(upload::kUploadSettingsFileName), server_);
     });
 }
 

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The source checks pass on the tree and fail on each fault planted in a copy of it: a file
+# opened by name with the C library or a stream, and a path made text with path::string() in
+# either spelling.
+set -uo pipefail
+root="$1"
+check="$root/.ci/check-sources"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+"$check" "$root/src" >/dev/null || { echo "the tree fails its own source checks" >&2; exit 1; }
+
+plant() {  # plant FILE LINE: a copy of src/ with LINE added to FILE must fail the checks
+  rm -rf "$work/src" && cp -r "$root/src" "$work/src"
+  echo "$2" >>"$work/src/$1"
+  if "$check" "$work/src" >/dev/null 2>&1; then
+    echo "not caught: '$2' in $1" >&2
+    exit 1
+  fi
+}
+plant core/data/monthly_file.cpp 'static FILE* f = fopen("COLOR.INI", "rb");'
+plant cli/cmd_show.cpp 'static std::ifstream in("COLOR.INI", std::ios::binary);'
+plant model/live/live_cycle.cpp 'static std::ofstream out("events.log", std::ios::app);'
+plant core/app/event_log.cpp '#include <fstream>'
+plant model/model.cpp 'static std::string s = p->string();'
+plant cli/workdir.cpp 'static std::string s = p.string();'
+echo "every planted fault caught"
