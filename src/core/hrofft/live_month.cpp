@@ -317,6 +317,7 @@ void LiveMonth::decode(const std::vector<int>& jobs, const MonthRunRequest& requ
     };
     std::vector<Decoded> out(jobs.size());
     std::atomic<std::size_t> next{0}, done{0};
+    std::size_t reported = 0;  // written by the calling thread only
     const auto work = [&](bool reports) {
         PictureReader* reader = nullptr;
         try {
@@ -331,7 +332,10 @@ void LiveMonth::decode(const std::vector<int>& jobs, const MonthRunRequest& requ
                 out[j].failure = e.what();
             }
             const std::size_t finished = done.fetch_add(1) + 1;
-            if (reports && request.progress) request.progress(finished, jobs.size());
+            if (reports && request.progress) {
+                request.progress(finished, jobs.size());
+                reported = finished;
+            }
         }
     };
     const unsigned threads = thread_count(request.threads, jobs.size());
@@ -340,6 +344,10 @@ void LiveMonth::decode(const std::vector<int>& jobs, const MonthRunRequest& requ
         for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work, false);
         work(true);
     }
+    // The helpers may have taken every picture the calling thread would have reported:
+    // the end is always reported, whatever the timing.
+    if (request.progress && !jobs.empty() && reported < jobs.size())
+        request.progress(jobs.size(), jobs.size());
     for (std::size_t j = 0; j < jobs.size(); ++j) {
         Slot& s = slots_[jobs[j]];
         if (out[j].analysis) {
