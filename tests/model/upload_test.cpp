@@ -68,7 +68,7 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_EQ(read_bytes(server.root() / kCountFile), local("vesk", kCountFile));
     EXPECT_EQ(read_bytes(server.root() / kJpeg), local("img", kJpeg));
     EXPECT_EQ(p.Label16.text, "Transfer done : 1");
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 0");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 0");
     EXPECT_EQ(p.Label21.text, "Last Transfer : 2026-7-14@15:30 local time");
     EXPECT_EQ(p.ftp_file.text,
               std::string("Files uploaded on vesk server : ") + kCountFile + " and " + kJpeg);
@@ -97,7 +97,7 @@ TEST_F(UploadTest, failed_uploads_are_counted_with_their_reason_and_never_show_t
     finish();
     const auto& p = win().internet;
     const std::string reason = "Login refused by the server (server: 530 Authentication failed.)";
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 1");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 1");
     EXPECT_EQ(p.Label16.text, "Transfer done : 0");
     EXPECT_EQ(p.Label21.text, "") << "set only after a done upload";
     EXPECT_EQ(p.ftp_file.text, "Upload aborted : " + reason);
@@ -110,7 +110,7 @@ TEST_F(UploadTest, failed_uploads_are_counted_with_their_reason_and_never_show_t
     upload::save_upload_settings(path("UPLOAD.INI"), {});
     model->internet.ftp_startClick();
     finish();
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 2");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 2");
     EXPECT_EQ(events.back(), "upload aborted Upload server not set");
 }
 
@@ -151,7 +151,7 @@ TEST_F(UploadTest, a_trigger_while_an_upload_runs_is_skipped_and_stop_cancels) {
     EXPECT_FALSE(p.ftp_stop.enabled);
     finish();
     EXPECT_EQ(p.ftp_file.text, "Upload aborted : Upload cancelled");
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 1");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 1");
     EXPECT_EQ(events.back(), "upload aborted Upload cancelled");
     EXPECT_FALSE(model->internet.upload_running());
 }

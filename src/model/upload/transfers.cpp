@@ -135,18 +135,26 @@ void Transfers::progress(int percent) {
 }
 
 void Transfers::finished(const upload::UploadResult& result) {
-    handle([&] {
-        if (!running_) return;  // a report nobody waits for
-        running_ = false;
-        if (result.kind == upload::JobKind::Test)
-            internet_page().connection_tested(result);
-        else
-            upload_ended(result);
-    });
+    const auto report = [&] {
+        handle([&] {
+            if (!running_) return;  // a report nobody waits for
+            running_ = false;
+            if (result.kind == upload::JobKind::Test)
+                internet_page().connection_tested(result);
+            else
+                upload_ended(result);
+        });
+    };
+    // The result of an upload a slot started is said as the slot would have said it.
+    if (running_unattended_)
+        run_unattended(report);
+    else
+        report();
 }
 
 void Transfers::start_job(upload::UploadJob job) {
     running_kind_ = job.kind;
+    running_unattended_ = unattended();
     if (!uploader()) {
         running_ = true;
         finished(upload::aborted(job.kind, "Upload not available"));
@@ -176,7 +184,10 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         ui().event("upload", "done" + listed);
         live_guard().uploaded(true, names);
         // The first upload since start-up or the last live start.
-        if (p.transfers_done <= 1) station_form().observerpExit();
+        if (p.transfers_done <= 1) {
+            station_form().observerpExit();
+            station_form().note_default_texts();
+        }
     } else {
         ++p.transfers_aborted;
         page.ftp_file.text = "Upload aborted : " + result.reason;
@@ -185,7 +196,7 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         live_guard().uploaded(false, result.reason);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
-    page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);
+    page.transfertaborded.text = "Transfer aborted : " + std::to_string(p.transfers_aborted);
     set_transfer_controls_enabled(true);
     page.ftp_progress.position = 0;
     // An ended month waiting for the server goes right after the current month's upload,
