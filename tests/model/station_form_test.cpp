@@ -214,6 +214,27 @@ TEST_F(ModelTest, short_name_or_address_disables_the_followed_file_menu) {
     EXPECT_FALSE(win().timers.timer_update_vesk_live.enabled);
 }
 
+// A form that passes but still holds the default file's texts (which the public image shows
+// as they are) is named in a note when the page is shown: a note, not a block.
+TEST_F(ModelTest, the_page_names_the_fields_still_holding_default_text) {
+    auto lines = complete_observer_lines();
+    const auto set = [&](const std::string& key, const std::string& value) {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == key) lines[i + 1] = value;
+    };
+    set("[ANTENNA]", "ANTENNA TYPE");
+    set("[AZIMUT Deg]", "");
+    set("[PRE-AMPLIFIER]", "PRE-AMPLIFIER TYPE");
+    set("[REMARKS]", "Computer type ?");
+    write_lines("OBSERVER.INI", lines);
+    start();
+    EXPECT_TRUE(win().timers.timer_go.enabled);  // the gate's rule stays
+    EXPECT_EQ(ui.count("Still the default text: Antenna, Azimut, Pre-Amplifier and Computer "
+                       "Type (shown so on the public image)"),
+              1u)
+        << ::testing::PrintToString(ui.texts());
+}
+
 // Retyping the address, or a name too short for the menu entry, never stops a followed file's
 // live mode: the timer goes on, the next reload comes, and the page says what is missing.
 TEST_F(ModelTest, editing_a_field_never_stops_live_mode) {

@@ -63,7 +63,12 @@ class UnattendedTest : public ModelTest {
 
 TEST_F(UnattendedTest, a_month_end_with_nobody_there_is_logged_not_boxed) {
     start_station();
+    run_until(at(2027, 1, 1, 0, 59), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
+    // Until January's counts are in, no chart goes under January's name: the one shown is
+    // still December's.
+    EXPECT_FALSE(std::filesystem::exists(path("img/Dupont_012027.jpg")));
     run_until(at(2027, 1, 1, 2, 5), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
+    EXPECT_TRUE(std::filesystem::exists(path("img/Dupont_012027.jpg")));
 
     ASSERT_FALSE(ui.messages.empty());
     for (const Message& m : ui.messages) {

@@ -79,6 +79,22 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_EQ(p.ftp_progress.position, 0);
 }
 
+// The first upload names the fields the public image still shows with their default text;
+// later uploads leave it to the Observer page.
+TEST_F(UploadTest, the_first_upload_names_the_default_texts_it_sent) {
+    FtpServer server(serving(dir.path() / "server"));
+    start_with_month(server.port());
+    model->station.antennaeditChange("ANTENNA TYPE");
+    const std::string note = "Still the default text: Antenna (shown so on the public image)";
+    ui.messages.clear();
+    for (int upload = 1; upload <= 2; ++upload) {
+        model->internet.ftp_startClick();
+        finish();
+        EXPECT_EQ(win().internet.Label16.text, "Transfer done : " + std::to_string(upload));
+    }
+    EXPECT_EQ(ui.count(note), 1u) << ::testing::PrintToString(ui.texts());
+}
+
 // A station that counts in UT shows its last transfer in UT, and says so.
 TEST_F(UploadTest, the_last_transfer_follows_the_stations_clock) {
     FtpServer server(serving(dir.path() / "server"));
