@@ -43,7 +43,7 @@ class HrofftLiveTest : public ModelTest {
     }
 };
 
-// Without a window no dialog opens: the reminder names the folder of the picture given.
+// Without a window no dialog opens: the reminder names the folder of the file given.
 TEST_F(HrofftLiveTest, a_headless_start_speaks_of_no_dialog) {
     clock.time = at(2026, 7, 14, 15, 30);
     write_lines("OBSERVER.INI", complete_observer_lines());
@@ -56,7 +56,7 @@ TEST_F(HrofftLiveTest, a_headless_start_speaks_of_no_dialog) {
     model->timer_fired("timer_go");
     model->hrofft.HROFFT1Click();
     EXPECT_EQ(ui.count("Run HROFFT before !\r\n\r\nIts pictures are taken from the folder of the "
-                       "picture given"),
+                       "file given"),
               1u)
         << ::testing::PrintToString(ui.texts());
 }

@@ -70,7 +70,7 @@ void HrofftLive::HROFFT1Click() {
             !std::exchange(program().hrofft_reminder_given, true))
             inform(options().headless
                        ? std::string("Run HROFFT before !\r\n\r\nIts pictures are taken from "
-                                     "the folder of the picture given")
+                                     "the folder of the file given")
                        : "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder "
                          "chosen next; the dialog opens in " +
                              program().settings.source_folder);
