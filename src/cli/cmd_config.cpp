@@ -305,6 +305,9 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
     if (!missing.empty())
         std::cout << "The observer form is incomplete, missing " << app::field_list(missing)
                   << ": live mode will not start until they are set\n";
+    if (const auto defaults = app::default_text_fields(s.observer); !defaults.empty())
+        std::cout << "Still the default text: " << app::field_list(defaults)
+                  << " (shown so on the public image)\n";
     if (!server_changed) warn_if_exposed(s);
 }
 

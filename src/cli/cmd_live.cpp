@@ -210,6 +210,7 @@ model::ModelOptions model_options(const LiveArgs& args, bool simulated) {
     if (args.utc || args.local) options.clock_ut = args.utc;
     options.uploads_to_this_machine_only = simulated && !args.upload_anyway;
     options.start_folder_is_working_folder = true;
+    options.headless = true;
     return options;
 }
 

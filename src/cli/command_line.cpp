@@ -161,8 +161,8 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
                     "of the folder; vesk: the monthly count file to follow; hrofft: one HROFFT "
                     "picture of the current month)");
     sub->add_flag("--resume", args->resume,
-                  "Start the live source of the working folder's last live start (COLOR.INI and "
-                  "SKYQUILT.INI) without SOURCE and PATH, as a service does after a reboot");
+                  "Start the live source of the working folder's last live start (the live "
+                  "record LIVE.INI) without SOURCE and PATH, as a service does after a reboot");
     sub->add_option("--simulate", args->simulate,
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
                     "as fast as the machine allows. A simulated run writes the working folder's "

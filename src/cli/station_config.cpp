@@ -72,6 +72,9 @@ void print_observer(const StationFiles& s) {
     row("Your email", shown(o.email));
     const auto missing = app::missing_station_fields(o);
     row("Form", missing.empty() ? "complete" : "incomplete, missing " + app::field_list(missing));
+    // Not a block: these fields pass the check, but the public image shows their placeholder.
+    if (const auto defaults = app::default_text_fields(o); !defaults.empty())
+        row("Default text", app::field_list(defaults) + " (shown so on the public image)");
 }
 
 void print_upload(const StationFiles& s) {

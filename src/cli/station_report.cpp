@@ -161,7 +161,8 @@ MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
         bool any = false;
         for (int h = 0; h < data::kHours; ++h) {
             if (counts.matrix.at(d, h) > 0) counts.total += counts.matrix.at(d, h);
-            any = any || counts.matrix.at(d, h) > 0;
+            // A day counted 0 every hour was observed: it has data, only no meteors.
+            any = any || counts.matrix.at(d, h) >= 0;
         }
         counts.days += any;
     }

@@ -50,7 +50,7 @@ struct MonthCounts {
     std::string problem;  // why a present file could not be read
     data::MonthMatrix matrix;
     long total = 0;  // meteors of the hours with data
-    int days = 0;    // days with at least one meteor
+    int days = 0;    // days with at least one hour counted (0 included)
 };
 
 MonthCounts read_month_counts(const Station& station, app::YearMonth month);

@@ -39,6 +39,12 @@ GuiUi::GuiUi(QWidget* window, MessageCenter& messages, const model::Clock& clock
 
 void GuiUi::message(const model::Message& message) { messages_.post(message); }
 
+void GuiUi::withdraw(const std::string& text) {
+    auto* main = qobject_cast<QMainWindow*>(window_);
+    if (main && main->statusBar()->currentMessage() == qt_text(text))
+        main->statusBar()->clearMessage();
+}
+
 void GuiUi::request_open_file(const model::OpenFileRequest& request) {
     // A new request replaces a dialog never answered; its answer would reach the new one.
     if (open_dialog_) {
@@ -102,7 +108,6 @@ void GuiUi::upload_event(const std::string& details) {
     const auto space = details.find(' ');
     const std::string result = details.substr(0, space);
     const std::string rest = space == std::string::npos ? "" : details.substr(space + 1);
-    if (result == "skipped") return;
     const model::DateTime t = clock_.now();
     const QString at = QStringLiteral("%1:%2")
                            .arg(t.hour, 2, 10, QLatin1Char('0'))
@@ -115,10 +120,15 @@ void GuiUi::upload_event(const std::string& details) {
         messages_.post({"Upload done: " + names, model::MessageKind::Note});
     } else {
         status += QStringLiteral(": ") + qt_text(rest);
+        // A slot that passes (the month's file not there yet) is said at each slot, as the
+        // command-line tool prints it; an aborted upload has said its reason already.
+        if (result == "skipped" && !rest.empty())
+            messages_.post({"Upload skipped: " + rest, model::MessageKind::Note});
     }
     if (auto* label = window_->findChild<QLabel*>(QStringLiteral("upload_status"))) {
         label->setText(status);
         label->setToolTip(status);
+        label->show();
     }
 }
 

@@ -29,6 +29,7 @@ class GuiUi : public model::Ui {
     GuiUi(QWidget* window, MessageCenter& messages, const model::Clock& clock, Answer answer);
 
     void message(const model::Message& message) override;
+    void withdraw(const std::string& text) override;
     // Opens the dialog on the next turn of the message loop, window-modal but not blocking.
     void request_open_file(const model::OpenFileRequest& request) override;
     // A live run's events go to the status bar; uploads and month changes to the Messages

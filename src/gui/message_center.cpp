@@ -73,8 +73,12 @@ MessageCenter::MessageCenter(QWidget* window, const model::Clock& clock)
 }
 
 void MessageCenter::post(const model::Message& message) {
-    if (message.kind == model::MessageKind::Note) {
-        queue_.push(message, clock_.now());
+    // What a timer found while nobody may be there waits in the log, not in a box: a station
+    // left alone for weeks must find its window as it left it.
+    if (message.kind == model::MessageKind::Note || message.unattended) {
+        model::Message logged = message;
+        logged.modal = false;
+        queue_.push(logged, clock_.now(), false);
         if (auto* main = qobject_cast<QMainWindow*>(window_))
             main->statusBar()->showMessage(qt_text(message.text), kNoteMilliseconds);
         refresh_button();

@@ -122,10 +122,16 @@ void TPagesDlg::build_window() {
     layout->addWidget(pages_, 1);
     setCentralWidget(central);
 
-    statusBar()->addPermanentWidget(named<QLabel>(this, "live_status"));
+    // Framed, so that a long note on the left ends visibly where the live status begins
+    // instead of running into it.
+    auto* live_status = named<QLabel>(this, "live_status");
+    live_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusBar()->addPermanentWidget(live_status);
     auto* upload_status = named<QLabel>(this, "upload_status");
     upload_status->setMaximumWidth(420);
+    upload_status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addPermanentWidget(upload_status);
+    upload_status->hide();  // until the first upload ends
     statusBar()->addPermanentWidget(messages_->log_button());
 }
 
@@ -189,6 +195,7 @@ void TPagesDlg::apply_window() {
     auto* live_status = findChild<QLabel*>(QStringLiteral("live_status"));
     const QString status = qt_text(window.live_status);
     if (live_status->text() != status) live_status->setText(status);
+    live_status->setVisible(!status.isEmpty());
     // The web site may come from the station's own settings, read at start-up.
     about_->set_web_address(qt_text(model_->web_links().network_host()));
     {

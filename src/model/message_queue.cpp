@@ -5,10 +5,10 @@
 
 namespace skyquilt::model {
 
-bool MessageQueue::push(const Message& message, const DateTime& time) {
+bool MessageQueue::push(const Message& message, const DateTime& time, bool boxed) {
     log_.push_back({time, message});
     while (log_.size() > log_limit_) log_.pop_front();
-    if (message.kind == MessageKind::Note) return false;
+    if (!boxed || message.kind == MessageKind::Note) return false;
     // A message the user must answer now is shown at once, over whatever box is open.
     if (message.modal) return true;
     if (!shown_) {

@@ -23,9 +23,9 @@ class MessageQueue {
     explicit MessageQueue(std::size_t log_limit = 1000) : log_limit_(log_limit) {}
 
     // Adds a message. Returns true when the window should show it now (no box is open);
-    // otherwise it waits, unless the same message already waits or is shown. A note is only
-    // logged: it never gets a box.
-    bool push(const Message& message, const DateTime& time);
+    // otherwise it waits, unless the same message already waits or is shown. A note, and a
+    // message pushed with `boxed` false, is only logged: it never gets a box.
+    bool push(const Message& message, const DateTime& time, bool boxed = true);
     // The shown box was closed: the next waiting message, which is now the shown one.
     std::optional<Message> next();
 

@@ -44,8 +44,13 @@ void Model::timer_fired(std::string_view name) {
     });
     if (!enabled) return;
     const LiveGuard::Batch batch(guard);
+    // The end of start-up answers the user's opening of the window; every other timer
+    // (the live ticks, the upload slot) runs whether or not anybody is there.
+    std::optional<UnattendedScope> unattended;
+    if (name != "timer_go" && name != "no_name_timer") unattended.emplace(*this);
     if (const LiveSourceKind* kind = live_source_by_timer(name)) {
         kind->tick(*this);
+        cycle.check_silence();
     } else if (name == "timer_go") {
         station.timer_goTimer();
     } else if (name == "no_name_timer") {

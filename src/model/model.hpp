@@ -98,6 +98,14 @@ class Model {
 
   private:
     friend class Subsystem;
+    // Marks the work done while it lives as started by a timer, not by the user.
+    struct UnattendedScope {
+        explicit UnattendedScope(Model& m) : model(m) { ++model.unattended_depth_; }
+        ~UnattendedScope() { --model.unattended_depth_; }
+        UnattendedScope(const UnattendedScope&) = delete;
+        UnattendedScope& operator=(const UnattendedScope&) = delete;
+        Model& model;
+    };
 
   public:
     // Starts an open dialog whose answer goes to `answer`.
@@ -111,6 +119,7 @@ class Model {
     WebLinks web_links_;
     std::function<void(const std::optional<std::filesystem::path>&)> open_file_answer_;
     int handler_depth_ = 0;
+    int unattended_depth_ = 0;
 };
 
 }  // namespace skyquilt::model

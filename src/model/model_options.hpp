@@ -19,6 +19,8 @@ struct ModelOptions {
     // The start folder is the working folder, whatever COLOR.INI's [Directory] names: the
     // command-line tool was told which station to work on.
     bool start_folder_is_working_folder = false;
+    // No window: the open dialogs are answered by the command line, never shown.
+    bool headless = false;
 };
 
 }  // namespace skyquilt::model

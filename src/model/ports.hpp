@@ -41,6 +41,10 @@ struct Message {
     bool modal = false;
     // What the text stands for in this case ("Missing: City and Receiver"), shown under it.
     std::string detail = {};
+    // Raised by a timer while nobody may be at the window (a live tick, an upload slot and
+    // its result): the window logs it and shows it in the status line, never in a box that
+    // would wait for a click.
+    bool unattended = false;
     bool operator==(const Message&) const = default;
 };
 
@@ -62,6 +66,9 @@ class Ui {
     virtual ~Ui() = default;
     // Shows or queues a message; must return at once, whatever the kind or the modal flag.
     virtual void message(const Message& message) = 0;
+    // A note shown earlier no longer holds (the reminder was answered): the window takes it
+    // off the status line if it is still there; the log keeps it.
+    virtual void withdraw(const std::string& text) { (void)text; }
     // Starts an open dialog; must return at once. The window answers later.
     virtual void request_open_file(const OpenFileRequest& request) = 0;
     // What a live run tells the outside world, as an event name and its details ("write"

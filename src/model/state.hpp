@@ -156,7 +156,7 @@ struct InternetPageState {
     Control ftp_file;
     Control Label21;
     Control Label16{"Transfer done : 0"};
-    Control transfertaborded{"Transfer aborted :  : 0"};
+    Control transfertaborded{"Transfer aborted : 0"};
     // The "Server" group: the upload server's settings, kept in UPLOAD.INI.
     Control server_box{"Server"};
     Edit upload_server;
@@ -202,7 +202,8 @@ struct WindowState {
     std::string exit_question;
     bool about_visible = false;  // the modeless About box
     Control processing_label{"Processing"};
-    Control processing_panel{"Processing data -->"};
+    // Shown from the first HROFFT start on, while pictures are analysed.
+    Control processing_panel{"Processing data -->", true, false};
     ProgressBar processbar;
     MainMenu menu;
     ObserverPageState observer;
@@ -224,7 +225,7 @@ struct ProgramState {
     app::Observer observer;              // the station parameters
     DateFields date;
     int month_in_process = 0;
-    data::MonthMatrix matrix;  // 0 everywhere until a file or a clear
+    data::MonthMatrix matrix;  // unknown (-1) everywhere from start-up until a load
     std::int32_t scale_max = -1;
     bool current_month = false;     // the matrix holds the current calendar month
     std::string monthly_file_name;  // current monthly count file name, no folder

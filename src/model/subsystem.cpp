@@ -39,16 +39,23 @@ void Subsystem::request_open_file(
     model_.request_open_file(request, std::move(answer));
 }
 
+bool Subsystem::unattended() const { return model_.unattended_depth_ > 0; }
+
+void Subsystem::run_unattended(const std::function<void()>& body) {
+    const Model::UnattendedScope scope(model_);
+    body();
+}
+
 void Subsystem::inform(const std::string& text, bool modal) {
-    ui().message(Message{text, MessageKind::Information, modal});
+    ui().message(Message{text, MessageKind::Information, modal && !unattended(), {}, unattended()});
 }
 
 void Subsystem::note(const std::string& text) {
-    ui().message(Message{text, MessageKind::Note, false});
+    ui().message(Message{text, MessageKind::Note, false, {}, unattended()});
 }
 
 void Subsystem::report_error(const std::string& text) {
-    ui().message(Message{text, MessageKind::Error, false});
+    ui().message(Message{text, MessageKind::Error, false, {}, unattended()});
 }
 
 DateTime Subsystem::now() { return program().options.clock_ut ? clock().now_ut() : clock().now(); }

@@ -78,6 +78,11 @@ class Subsystem {
     void handle(Body&& body);
     // Whether a handler is running: the caller is a step of another operation.
     bool in_handler() const;
+    // Whether the running work was started by a timer, not by the user: its messages are
+    // marked unattended (Message::unattended).
+    bool unattended() const;
+    // Runs `body` as unattended work (the result of an upload a timer started).
+    void run_unattended(const std::function<void()>& body);
 
     void inform(const std::string& text, bool modal = false);
     void report_error(const std::string& text);

@@ -227,6 +227,14 @@ TEST(CliConfig, names_the_missing_fields_of_the_observer_form) {
         run_cli({"config", "--workdir", dir.path().string()}).out.find("incomplete, " + missing),
         std::string::npos);
 
+    // Fields that pass but still hold the default file's text are named, as a note.
+    const std::string defaults =
+        "Antenna, Azimut, Elevation, Pre-Amplifier, Receiver, Observing "
+        "Method and Computer Type (shown so on the public image)";
+    EXPECT_NE(set.out.find("Still the default text: " + defaults), std::string::npos) << set.out;
+    EXPECT_NE(run_cli({"config", "--workdir", dir.path().string()}).out.find(defaults),
+              std::string::npos);
+
     write_bytes(dir / "src" / "13-12-26.hor", "x|5\r\n");
     const CliRun live =
         run_cli({"live", "msd", (dir / "src" / "13-12-26.hor").string(), "--simulate",

@@ -13,6 +13,7 @@
 #include "cli/background_cli.hpp"
 #include "cli/http_client.hpp"
 #include "cli/run_cli.hpp"
+#include "core/app/observer.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
@@ -378,6 +379,27 @@ TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_take
         << after_kill.out;
     const auto taken_over = run_cli(second);
     EXPECT_EQ(taken_over.exit_code, 0) << taken_over.err;
+}
+
+// A day counted 0 every hour was observed: a day with data, only without meteors.
+TEST(Status, a_day_of_zeros_is_a_day_with_data) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_uploading_station(work, work / "msd", local_server(closed_port()));
+    data::MonthMatrix m;
+    m.clear();
+    for (int h = 0; h < 24; ++h) {
+        m.at(1, h) = 0;
+        m.at(2, h) = h == 5 ? 3 : 0;
+    }
+    std::filesystem::create_directories(work / "vesk");
+    data::write_monthly_file(work / "vesk" / "Dupont_122026vesk.TXT", m, "dec",
+                             app::load_observer(work / "OBSERVER.INI"));
+    const auto status = run_cli({"status", "--workdir", work.string(), "--at", "2026-12-03T10:00"});
+    ASSERT_EQ(status.exit_code, 0) << status.err;
+    EXPECT_EQ(line_of(status.out, "Month 12/2026"),
+              "3 meteors, 2 days with data (Dupont_122026vesk.TXT)")
+        << status.out;
 }
 
 TEST(Status, after_a_short_run_shows_the_source_the_last_events_and_the_counts) {

@@ -72,4 +72,13 @@ class MessagesTest : public QObject {
     void log_dialog_lists_every_message();
 };
 
+// What the window shows at a glance, before and around what the user does.
+class FirstLookTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void hemisphere_reminder_goes_once_answered_data();
+    void hemisphere_reminder_goes_once_answered();
+    void a_fresh_window_shows_nothing_it_has_not_done();
+};
+
 }  // namespace skyquilt::gui::testing

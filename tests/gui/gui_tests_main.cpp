@@ -31,5 +31,6 @@ int main(int argc, char** argv) {
     failures += run<StationFlowTest>("StationFlowTest", only, args);
     failures += run<MessagesTest>("MessagesTest", only, args);
     failures += run<NewUserTest>("NewUserTest", only, args);
+    failures += run<FirstLookTest>("FirstLookTest", only, args);
     return failures == 0 ? 0 : 1;
 }

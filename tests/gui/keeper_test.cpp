@@ -72,10 +72,11 @@ struct Station {
 
     model::Model& model() { return window->model(); }
 
-    // Live > Meteor MSD Soft, its dialog answered with the day's file, as the user does.
-    bool start_live() {
+    // A Live entry (Meteor MSD Soft unless told), its dialog answered with the source file,
+    // as the user does.
+    bool start_live(const char* entry = "MSD1", const char* timer = "Timer_update_msd") {
         if (!exposed) return false;
-        child<QAction>(*window, "MSD1")->trigger();
+        child<QAction>(*window, entry)->trigger();
         QFileDialog* dialog = nullptr;
         for (int i = 0; i < 50 && !(dialog && dialog->isVisible()); ++i) {
             QTest::qWait(20);
@@ -87,8 +88,7 @@ struct Station {
         QTest::keyClick(name, Qt::Key_Return);
         QTest::qWait(50);
         close_message_boxes();
-        return model().guard.held() &&
-               window->timer(QStringLiteral("Timer_update_msd"))->isActive();
+        return model().guard.held() && window->timer(QString::fromLatin1(timer))->isActive();
     }
 
     QStringList log() const {
@@ -230,6 +230,52 @@ class KeeperTest : public QObject {
                 QStringLiteral("New month 01/2027: its counts go to a new monthly count file")),
             5000);
         close_message_boxes();
+    }
+
+    // A month end with nobody there: the new month's Spectrum Lab file is not there yet. What
+    // the ticks and the upload slots find goes to the Messages and the status line; no box
+    // waits for a click.
+    void a_month_end_alone_opens_no_box() {
+        TempDir server_dir;
+        FtpServer server(serving(server_dir / "root"));
+        const upload::UploadSettings good = server_at(server.port(), "pulsar");
+        Station st({2026, 12, 31, 23, 55, 0, 0}, &good);
+        st.hor = st.dir / "sl" / "VESK-202612.dat";
+        std::string december;
+        for (int h = 0; h < 23; ++h)
+            december += "20261231" + std::string(h < 10 ? "0" : "") + std::to_string(h) + ",7\r\n";
+        write_bytes(st.hor, december);
+        show_internet_page(*st.window);
+        QTest::mouseClick(child<QRadioButton>(*st.window, "ftp_dsl"), Qt::LeftButton);
+        QTest::mouseClick(child<QRadioButton>(*st.window, "ftp_10mn"), Qt::LeftButton);
+        QVERIFY(st.start_live("SpectrumLab1", "Timer_update_spectrum_lab"));
+
+        const auto at_minute = [&](int hour, int minute) {
+            st.clock->time = {
+                2027, 1, 1, static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
+                10,   0};
+            QTest::qWait(1300);  // a live tick, and the upload slot it may arm
+            QVERIFY2(message_boxes().isEmpty(),
+                     qPrintable(message_boxes().value(0) ? message_boxes().value(0)->text()
+                                                         : QString()));
+        };
+        at_minute(0, 0);
+        at_minute(0, 4);
+        at_minute(0, 5);
+        at_minute(0, 14);
+        at_minute(0, 15);
+        const QStringList log = st.log();
+        const QString said = log.join(QLatin1Char('\n'));
+        QCOMPARE(log.filter(QStringLiteral("VESK-202701.dat")).size(), 1);
+        QCOMPARE(
+            log.filter(QStringLiteral("Upload skipped: Dupont_012027vesk.TXT is not there yet"))
+                .size(),
+            2);
+        QVERIFY2(child<QLabel>(*st.window, "upload_status")
+                     ->text()
+                     .startsWith(QStringLiteral("Last upload 00:15 skipped: Dupont_012027vesk")),
+                 qPrintable(said));
+        QVERIFY(st.window->timer(QStringLiteral("Timer_update_spectrum_lab"))->isActive());
     }
 
     // "Stop live mode" ends live mode cleanly and the Live menu starts it again.

@@ -43,6 +43,24 @@ class HrofftLiveTest : public ModelTest {
     }
 };
 
+// Without a window no dialog opens: the reminder names the folder of the file given.
+TEST_F(HrofftLiveTest, a_headless_start_speaks_of_no_dialog) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    write_lines("OBSERVER.INI", complete_observer_lines());
+    ModelOptions options;
+    options.headless = true;
+    model = std::make_unique<Model>(Ports{clock, ui, browser, processes, uploader}, dir.path(),
+                                    options);
+    model->shell.FormCreate();
+    model->shell.FormShow();
+    model->timer_fired("timer_go");
+    model->hrofft.HROFFT1Click();
+    EXPECT_EQ(ui.count("Run HROFFT before !\r\n\r\nIts pictures are taken from the folder of the "
+                       "file given"),
+              1u)
+        << ::testing::PrintToString(ui.texts());
+}
+
 TEST_F(HrofftLiveTest, start_analyses_the_month_and_runs_the_timer) {
     clock.time = at(2026, 7, 14, 15, 30);
     start_complete();
@@ -88,7 +106,9 @@ TEST_F(HrofftLiveTest, each_picture_is_found_nine_to_eleven_minutes_after_its_st
     put("ab2607141610.PNG");
     // hh:09 and hh:10 name minutes 58 and 59: never a trigger.
     EXPECT_TRUE(run_until(at(2026, 7, 14, 16, 10, 59)).empty());
-    EXPECT_EQ(win().hrofft.Edit_f.text, (pics() / "ab2607141659.PNG").string());
+    // The page names the last picture looked for (at 16:00, the one of 15:50), never a name
+    // between two pictures.
+    EXPECT_EQ(win().hrofft.Edit_f.text, (pics() / "ab2607141550.PNG").string());
     // hh:11 names hh:00.
     EXPECT_EQ(run_until(at(2026, 7, 14, 16, 11, 1)), std::vector<std::string>{"ab2607141600.PNG"});
     // Once per name, however many ticks show it.

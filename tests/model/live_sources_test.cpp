@@ -183,7 +183,8 @@ TEST_P(LiveUploadTest, the_upload_is_armed_on_the_minute_just_ended) {
     clock.time = at(2026, 7, 14, 15, c.to_minute, 1);
     model->timer_fired("Timer_update_msd");
     EXPECT_EQ(win().timers.Timer_transfer.enabled, c.armed);
-    EXPECT_EQ(ui.count_events("upload-armed"), c.armed ? 1u : 0u);
+    // Arming is no event: the station's log says an upload when its period makes it due.
+    EXPECT_EQ(ui.count_events("upload"), 0u);
     EXPECT_EQ(win().internet.ftp_live_bar.position, c.to_minute);
 }
 

@@ -151,6 +151,23 @@ TEST_F(MonthDataTest, save_after_clear_names_the_files_with_the_placeholder_text
     EXPECT_EQ(prog().observer.lat_deg, "045");
 }
 
+// Nothing is counted at start-up: a Save before any load writes unknown hours, as the empty
+// grid shows them, never a month of hours counted without meteors.
+TEST_F(MonthDataTest, save_right_after_start_up_writes_unknown_hours) {
+    start_complete();  // clock: July 2026
+    expect_grid_empty();
+    model->month.ComboBox3Change("7");
+    model->month.ComboBox4Change("2026");
+    model->month.Button3Click();
+    data::MonthMatrix saved;
+    data::read_monthly_file(path("vesk/Dupont_072026vesk.TXT"), saved);
+    data::MonthMatrix unknown;
+    unknown.clear();
+    EXPECT_EQ(saved, unknown);
+    EXPECT_EQ(text::read_lines(path("vesk/Dupont_072026vesk.TXT"))[1].find(" 0  "),
+              std::string::npos);
+}
+
 TEST_F(MonthDataTest, save_names_the_file_by_the_selectors_and_twice_gives_the_same_bytes) {
     start_complete();
     model->month.procopenveskfile(write_sample("a.TXT"));

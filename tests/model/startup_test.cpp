@@ -130,6 +130,38 @@ TEST_F(ModelTest, directory_of_the_settings_file_redirects_all_later_files) {
     EXPECT_EQ(read_lines("station/OBSERVER.INI")[3], "Dupont");
 }
 
+// The saves write COLOR.INI in the folder it names: the next start reads the choices back from
+// there, so that they never revert, and says once where the window works.
+TEST_F(ModelTest, choices_saved_in_the_named_folder_are_read_back_from_there) {
+    const auto other = path("station");
+    std::filesystem::create_directories(other);
+    write_lines("station/OBSERVER.INI", complete_observer_lines());
+    write_lines("COLOR.INI",
+                {"[LANGUAGE]", "GB", "[Directory]", other.string(), "[Distant Directory]",
+                 other.string(), "[Distant]", " ", "[INTERNET CONNEX. TYPE]", " ", "[FTP TRANSFER]",
+                 " ", "[Client Appli]", " ", "[JPG EVERY DAY]", " ", "[Os]", "Linux"});
+    write_lines("station/COLOR.INI",
+                {"[LANGUAGE]", "GB", "[Directory]", other.string(), "[Distant Directory]",
+                 path("sl").string(), "[Distant]", "TRUE", "[INTERNET CONNEX. TYPE]", "DSL",
+                 "[FTP TRANSFER]", "HOURLY", "[Client Appli]", "Spectrum Lab", "[JPG EVERY DAY]",
+                 "YES", "[Os]", "Linux"});
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ui.messages.clear();
+        start();
+        EXPECT_EQ(prog().working_folder(), other);
+        EXPECT_TRUE(win().internet.ftp_dsl.checked);
+        EXPECT_TRUE(win().internet.ftp_hourly.checked);
+        EXPECT_EQ(prog().settings.live_source, "Spectrum Lab");
+        EXPECT_TRUE(prog().settings.source_chosen);
+        EXPECT_EQ(prog().settings.source_folder, path("sl").string());
+        EXPECT_EQ(ui.count("COLOR.INI sends the window to work in " + other.string()), 1u)
+            << ::testing::PrintToString(ui.texts());
+        model->shell.FormClose();  // saves into station/COLOR.INI, as every save does
+    }
+    EXPECT_EQ(read_lines("COLOR.INI")[9], " ");  // the current directory's is never written
+}
+
 TEST_F(ModelTest, a_working_folder_that_no_longer_exists_falls_back_to_the_current_one) {
     write_lines("COLOR.INI", {"[LANGUAGE]", "GB", "[Directory]", path("moved").string()});
     start();

@@ -1,4 +1,5 @@
 // The "Observer" page: filling, normalising, the completeness gate, the edits' handlers.
+#include "core/data/monthly_file.hpp"
 #include "model_fixture.hpp"
 
 namespace skyquilt::model::testing {
@@ -240,6 +241,73 @@ TEST_F(ModelTest, short_name_or_address_disables_the_followed_file_menu) {
     model->station.email_editChange("x@y.org");
     EXPECT_FALSE(win().menu.AllVESKfiles1.enabled);
     EXPECT_FALSE(win().timers.timer_update_vesk_live.enabled);
+}
+
+// A form that passes but still holds the default file's texts (which the public image shows
+// as they are) is named in a note when the page is shown: a note, not a block.
+TEST_F(ModelTest, the_page_names_the_fields_still_holding_default_text) {
+    auto lines = complete_observer_lines();
+    const auto set = [&](const std::string& key, const std::string& value) {
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i] == key) lines[i + 1] = value;
+    };
+    set("[ANTENNA]", "ANTENNA TYPE");
+    set("[AZIMUT Deg]", "");
+    set("[PRE-AMPLIFIER]", "PRE-AMPLIFIER TYPE");
+    set("[REMARKS]", "Computer type ?");
+    write_lines("OBSERVER.INI", lines);
+    start();
+    EXPECT_TRUE(win().timers.timer_go.enabled);  // the gate's rule stays
+    EXPECT_EQ(ui.count("Still the default text: Antenna, Azimut, Pre-Amplifier and Computer "
+                       "Type (shown so on the public image)"),
+              1u)
+        << ::testing::PrintToString(ui.texts());
+}
+
+// Retyping the address, or a name too short for the menu entry, never stops a followed file's
+// live mode: the timer goes on, the next reload comes, and the page says what is missing.
+TEST_F(ModelTest, editing_a_field_never_stops_live_mode) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    data::MonthMatrix m;
+    m.clear();
+    m.at(14, 3) = 5;
+    const auto file = path("vesk/Dupont_072026vesk.TXT");
+    data::write_monthly_file(file, m, "jul", prog().observer);
+    model->vesk.AllVESKfiles1Click();
+    model->answer_open_file(file);
+    ASSERT_TRUE(win().timers.timer_update_vesk_live.enabled);
+
+    struct Case {
+        const char* what;
+        std::function<void(Model&)> edit;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"retyped e-mail", [](Model& mo) { mo.station.email_editChange("jd"); },
+         "Missing: Your email (live mode goes on)"},
+        {"short name, then the Internet page shown",
+         [](Model& mo) {
+             mo.station.email_editChange("jd@example.org");
+             mo.station.name_editChange("Li");
+             mo.shell.show_page(Page::internet_sheet);
+         },
+         "Missing: Name (live mode goes on)"},
+    };
+    int minute = 31;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->shell.show_page(Page::observerp);
+        ui.messages.clear();
+        c.edit(*model);
+        EXPECT_TRUE(win().timers.timer_update_vesk_live.enabled);
+        EXPECT_EQ(ui.count(c.said), 1u) << ::testing::PrintToString(ui.texts());
+        m.at(14, 4) = minute;
+        data::write_monthly_file(file, m, "jul", prog().observer);
+        run_until(at(2026, 7, 14, 15, minute, 1));
+        EXPECT_EQ(prog().matrix.at(14, 4), minute);
+        ++minute;
+    }
 }
 
 TEST_F(ModelTest, coordinates_link_opens_the_network_page_over_https) {

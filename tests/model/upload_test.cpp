@@ -68,7 +68,7 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_EQ(read_bytes(server.root() / kCountFile), local("vesk", kCountFile));
     EXPECT_EQ(read_bytes(server.root() / kJpeg), local("img", kJpeg));
     EXPECT_EQ(p.Label16.text, "Transfer done : 1");
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 0");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 0");
     EXPECT_EQ(p.Label21.text, "Last Transfer : 2026-7-14@15:30 local time");
     EXPECT_EQ(p.ftp_file.text,
               std::string("Files uploaded on vesk server : ") + kCountFile + " and " + kJpeg);
@@ -77,6 +77,22 @@ TEST_F(UploadTest, start_sends_both_files_and_counts_the_done_upload) {
     EXPECT_TRUE(p.ftp_start.enabled);
     EXPECT_FALSE(p.ftp_stop.enabled);
     EXPECT_EQ(p.ftp_progress.position, 0);
+}
+
+// The first upload names the fields the public image still shows with their default text;
+// later uploads leave it to the Observer page.
+TEST_F(UploadTest, the_first_upload_names_the_default_texts_it_sent) {
+    FtpServer server(serving(dir.path() / "server"));
+    start_with_month(server.port());
+    model->station.antennaeditChange("ANTENNA TYPE");
+    const std::string note = "Still the default text: Antenna (shown so on the public image)";
+    ui.messages.clear();
+    for (int upload = 1; upload <= 2; ++upload) {
+        model->internet.ftp_startClick();
+        finish();
+        EXPECT_EQ(win().internet.Label16.text, "Transfer done : " + std::to_string(upload));
+    }
+    EXPECT_EQ(ui.count(note), 1u) << ::testing::PrintToString(ui.texts());
 }
 
 // A station that counts in UT shows its last transfer in UT, and says so.
@@ -97,7 +113,7 @@ TEST_F(UploadTest, failed_uploads_are_counted_with_their_reason_and_never_show_t
     finish();
     const auto& p = win().internet;
     const std::string reason = "Login refused by the server (server: 530 Authentication failed.)";
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 1");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 1");
     EXPECT_EQ(p.Label16.text, "Transfer done : 0");
     EXPECT_EQ(p.Label21.text, "") << "set only after a done upload";
     EXPECT_EQ(p.ftp_file.text, "Upload aborted : " + reason);
@@ -110,7 +126,7 @@ TEST_F(UploadTest, failed_uploads_are_counted_with_their_reason_and_never_show_t
     upload::save_upload_settings(path("UPLOAD.INI"), {});
     model->internet.ftp_startClick();
     finish();
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 2");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 2");
     EXPECT_EQ(events.back(), "upload aborted Upload server not set");
 }
 
@@ -151,7 +167,7 @@ TEST_F(UploadTest, a_trigger_while_an_upload_runs_is_skipped_and_stop_cancels) {
     EXPECT_FALSE(p.ftp_stop.enabled);
     finish();
     EXPECT_EQ(p.ftp_file.text, "Upload aborted : Upload cancelled");
-    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted :  : 1");
+    EXPECT_EQ(p.transfertaborded.text, "Transfer aborted : 1");
     EXPECT_EQ(events.back(), "upload aborted Upload cancelled");
     EXPECT_FALSE(model->internet.upload_running());
 }

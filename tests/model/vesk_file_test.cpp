@@ -85,6 +85,25 @@ TEST_F(VeskFileTest, an_older_month_is_shown_but_not_flagged_current) {
     EXPECT_EQ(win().internet.ftp_file.text, "");
 }
 
+// This month's file opened, then an older one: the upload image and its JPEG keep this
+// month's chart, under this month's name, and that is what Start sends.
+TEST_F(VeskFileTest, opening_another_month_keeps_this_months_upload_image) {
+    start_complete();  // clock: 14 July 2026
+    model->vesk.OpenVESKFile1Click();
+    model->answer_open_file(write_month("Dupont_072026vesk.TXT", 42));
+    ASSERT_TRUE(prog().current_month);
+    const std::string july = skyquilt::testing::read_bytes(path("img/Dupont_072026.jpg"));
+    const chart::Canvas july_image = model->chart.ftp_img();
+
+    model->vesk.OpenVESKFile1Click();
+    model->answer_open_file(write_month("Dupont_052026vesk.TXT", 7));
+    EXPECT_EQ(prog().matrix.at(14, 15), 7);
+    EXPECT_FALSE(prog().current_month);
+    EXPECT_TRUE(model->chart.ftp_img() == july_image);
+    EXPECT_EQ(skyquilt::testing::read_bytes(path("img/Dupont_072026.jpg")), july);
+    EXPECT_FALSE(std::filesystem::exists(path("img/Dupont_052026.jpg")));
+}
+
 TEST_F(VeskFileTest, a_path_without_month_and_year_keeps_the_placeholders) {
     start_complete();
     model->vesk.OpenVESKFile1Click();
@@ -103,10 +122,10 @@ TEST_F(VeskFileTest, cancel_only_shows_the_chart_page) {
     EXPECT_EQ(win().page, Page::skyquilt);
     EXPECT_TRUE(win().internet.ftp_no_live.visible);
     EXPECT_EQ(prog().settings.live_source, " ");
-    EXPECT_EQ(prog().matrix.at(14, 15), 0);  // untouched since start-up
+    EXPECT_EQ(prog().matrix.at(14, 15), -1);  // untouched since start-up: unknown
     // A second answer without a request does nothing.
     model->answer_open_file(path("x.TXT"));
-    EXPECT_EQ(prog().matrix.at(14, 15), 0);
+    EXPECT_EQ(prog().matrix.at(14, 15), -1);
 }
 
 TEST_F(VeskFileTest, a_file_that_cannot_be_read_is_reported) {

@@ -28,7 +28,7 @@ version="$("$root/usr/bin/skyquilt-cli" --version)" || fail "skyquilt-cli --vers
 echo "skyquilt-cli --version: $version"
 [ -n "$version" ] || fail "empty version"
 
-grep -qx 'Exec=skyquilt' "$root/usr/share/applications/skyquilt.desktop" || fail "desktop Exec"
+grep -q '^Exec=.*exec skyquilt"$' "$root/usr/share/applications/skyquilt.desktop" || fail "desktop Exec"
 grep -qx 'Icon=skyquilt' "$root/usr/share/applications/skyquilt.desktop" || fail "desktop Icon"
 zcat "$root/usr/share/man/man1/skyquilt-cli.1.gz" | grep -q '^\.TH SKYQUILT-CLI 1' || fail "man page"
 unit="$root/usr/lib/systemd/system/skyquilt-live.service"

@@ -29,6 +29,29 @@ std::vector<std::string> missing_station_fields(const Observer& o) {
     return missing;
 }
 
+std::vector<std::string> default_text_fields(const Observer& o) {
+    struct Placeholder {
+        const char* caption;
+        std::string Observer::*field;
+        const char* default_text;  // upper case; an empty field is a placeholder too
+    };
+    static const Placeholder placeholders[] = {
+        {"Antenna", &Observer::antenna, "ANTENNA TYPE"},
+        {"Azimut", &Observer::azimuth, "*"},
+        {"Elevation", &Observer::elevation, "*"},
+        {"Pre-Amplifier", &Observer::preamp, "PRE-AMPLIFIER TYPE"},
+        {"Receiver", &Observer::receiver, "RECEIVER"},
+        {"Observing Method", &Observer::method, "OBSERVING METHOD"},
+        {"Computer Type", &Observer::remarks, "COMPUTER TYPE ?"},
+    };
+    std::vector<std::string> found;
+    for (const Placeholder& p : placeholders) {
+        const std::string value = text::upper(text::trim(o.*p.field));
+        if (value.empty() || value == p.default_text) found.emplace_back(p.caption);
+    }
+    return found;
+}
+
 std::string field_list(const std::vector<std::string>& captions) {
     std::string out;
     for (std::size_t i = 0; i < captions.size(); ++i) {

@@ -14,6 +14,12 @@ namespace skyquilt::app {
 // South", "Frequency", "Receiver", "Your email"); empty when the description is complete.
 std::vector<std::string> missing_station_fields(const Observer& observer);
 
+// The captions of the fields that still hold the default file's text (or nothing), in the
+// page's order ("Antenna", "Azimut", "Elevation", "Pre-Amplifier", "Receiver", "Observing
+// Method", "Computer Type"): they pass the check but show as placeholders on the public
+// image, so the window and the tool name them in a note.
+std::vector<std::string> default_text_fields(const Observer& observer);
+
 // The captions joined for a sentence: "City, Frequency and Your email".
 std::string field_list(const std::vector<std::string>& captions);
 

@@ -157,6 +157,7 @@ bool CatchUp::write_month(const data::MonthMatrix& imported, sources::YearMonth 
     for (int d = 1; d <= 31; ++d)
         for (int h = 0; h < 24; ++h)
             if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
+    live_cycle().note_counts_of(matrix, month);
     if (!month_data().write_month(month, matrix)) return false;
     const DateTime now = program().date.now;
     if (month_key(month) < month_key({now.year, now.month})) transfers().ended_month_changed(month);

@@ -16,6 +16,7 @@
 #include "model/live/live_guard.hpp"
 #include "model/live/rollover.hpp"
 #include "model/live_source_kind.hpp"
+#include "model/model_options.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
@@ -67,10 +68,12 @@ void HrofftLive::HROFFT1Click() {
         if (!live_guard().may_start()) return;
         if (!shell().is_process_running("HROFFT100f.exe") &&
             !std::exchange(program().hrofft_reminder_given, true))
-            inform(
-                "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder chosen next; "
-                "the dialog opens in " +
-                program().settings.source_folder);
+            inform(options().headless
+                       ? std::string("Run HROFFT before !\r\n\r\nIts pictures are taken from "
+                                     "the folder of the file given")
+                       : "Run HROFFT before !\r\n\r\nIts pictures are taken from the folder "
+                         "chosen next; the dialog opens in " +
+                             program().settings.source_folder);
         shell().refresh_os_name();
         read_clock();
         live_cycle().name_month_files();
@@ -183,8 +186,10 @@ bool HrofftLive::expected_name_triggers(const DateTime& now) {
     if (mm < 0) mm += 60;
     const std::string expected =
         hrofft::expected_name(state.name_prefix, {year, month, day, h, mm});
-    window().hrofft.Edit_f.text = expected;
+    // HROFFT stamps its pictures at minutes 0, 10, ..., 50: the page names only those, never
+    // the name of a minute in between, which no picture will ever have.
     if (mm % 10 != 0) return false;
+    window().hrofft.Edit_f.text = expected;
     if (expected != state.last_expected_name) state.new_name = true;
     state.last_expected_name = expected;
     if (!state.new_name) return false;

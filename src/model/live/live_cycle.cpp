@@ -70,30 +70,48 @@ data::EmptyHours empty_hours_since(const data::MonthMatrix& matrix, const DateTi
 
 }  // namespace
 
+namespace {
+
+// The end of the last hour of `month` with a count above 0 in `matrix`, if any.
+std::optional<std::int64_t> last_count_end(const data::MonthMatrix& matrix,
+                                           sources::YearMonth month) {
+    for (int day = data::kDays; day >= 1; --day)
+        for (int hour = data::kHours - 1; hour >= 0; --hour) {
+            if (matrix.at(day, hour) <= 0) continue;
+            const DateTime end{static_cast<std::uint16_t>(month.year),
+                               static_cast<std::uint16_t>(month.month),
+                               static_cast<std::uint16_t>(day),
+                               static_cast<std::uint16_t>(hour),
+                               0,
+                               0,
+                               0};
+            return naive_ms(end) + kHourMs;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void LiveCycle::note_counts() {
     const DateFields& d = program().date;
-    const DateTime now_reading = now();
-    std::optional<std::int64_t> last;
-    for (int day = data::kDays; day >= 1 && !last; --day)
-        for (int hour = data::kHours - 1; hour >= 0; --hour) {
-            if (program().matrix.at(day, hour) <= 0) continue;
-            DateTime end{d.now.year,
-                         d.now.month,
-                         static_cast<std::uint16_t>(day),
-                         static_cast<std::uint16_t>(hour),
-                         0,
-                         0,
-                         0};
-            last = naive_ms(end) + kHourMs;
-            break;
-        }
+    const std::optional<std::int64_t> last =
+        last_count_end(program().matrix, {d.now.year, d.now.month});
     auto& live = program().live;
     if (!last) {
         // A month without any count yet: the silence is counted from the start of live mode.
-        if (!live.last_data_ms) live.last_data_ms = naive_ms(now_reading);
+        if (!live.last_data_ms) live.last_data_ms = naive_ms(now());
         return;
     }
-    if (live.last_data_ms && *last <= *live.last_data_ms) return;
+    note_data_until(*last);
+}
+
+void LiveCycle::note_counts_of(const data::MonthMatrix& matrix, sources::YearMonth month) {
+    if (const auto last = last_count_end(matrix, month)) note_data_until(*last);
+}
+
+void LiveCycle::note_data_until(std::int64_t last) {
+    auto& live = program().live;
+    if (live.last_data_ms && last <= *live.last_data_ms) return;
     live.last_data_ms = last;
     if (live.silent) {
         live.silent = false;
@@ -119,26 +137,29 @@ void LiveCycle::update_status_line() {
 }
 
 void LiveCycle::check_silence() {
-    auto& live = program().live;
-    const int hours = program().options.silence_hours;
-    if (hours <= 0 || live.silent || !live.last_data_ms) return;
-    if (naive_ms(now()) - *live.last_data_ms < hours * kHourMs) return;
-    live.silent = true;
-    const std::string& source = program().settings.live_source;
-    const data::EmptyHours empty = empty_hours_since(program().matrix, program().date.now,
-                                                     *live.last_data_ms, naive_ms(now()));
-    const std::string since = clock_text(*live.last_data_ms);
-    // Counts of 0 come from a program that runs but hears nothing: the receiver or antenna.
-    if (empty.without_meteors > 0 && empty.without_data == 0)
-        inform("No meteors from " + source + " since " + since + ": " +
-               hours_text(empty.without_meteors) +
-               " counted 0 (is the receiver or its antenna deaf?)");
-    else if (empty.without_meteors > 0)
-        inform("No meteors from " + source + " since " + since + ": " + empty_hours_text(empty));
-    else
-        inform("No new data from " + source + " since " + since);
-    ui().event("silence",
-               source + " since " + date_text(*live.last_data_ms) + ", " + empty_hours_text(empty));
+    handle([&] {
+        auto& live = program().live;
+        const int hours = program().options.silence_hours;
+        if (hours <= 0 || live.silent || !live.last_data_ms) return;
+        if (naive_ms(now()) - *live.last_data_ms < hours * kHourMs) return;
+        live.silent = true;
+        const std::string& source = program().settings.live_source;
+        const data::EmptyHours empty = empty_hours_since(program().matrix, program().date.now,
+                                                         *live.last_data_ms, naive_ms(now()));
+        const std::string since = clock_text(*live.last_data_ms);
+        // Counts of 0 come from a program that runs but hears nothing: the receiver or antenna.
+        if (empty.without_meteors > 0 && empty.without_data == 0)
+            inform("No meteors from " + source + " since " + since + ": " +
+                   hours_text(empty.without_meteors) +
+                   " counted 0 (is the receiver or its antenna deaf?)");
+        else if (empty.without_meteors > 0)
+            inform("No meteors from " + source + " since " + since + ": " +
+                   empty_hours_text(empty));
+        else
+            inform("No new data from " + source + " since " + since);
+        ui().event("silence", source + " since " + date_text(*live.last_data_ms) + ", " +
+                                  empty_hours_text(empty));
+    });
 }
 
 void LiveCycle::blink_lamp() {
@@ -156,13 +177,13 @@ void LiveCycle::minute_step(int minute) {
     window().internet.ftp_live_bar.position = minute;
     if (!window().internet.no_internet.checked && live.last_minute % 10 == 4) arm_upload();
     live.last_minute = minute;
-    check_silence();
     update_status_line();
 }
 
 void LiveCycle::arm_upload() {
+    // Not an event of its own: an hourly station arms six times an hour and uploads once; the
+    // upload says itself when its period makes it due.
     window().timers.Timer_transfer.enabled = true;
-    ui().event("upload-armed", "");
 }
 
 void LiveCycle::stop_live_timers() {

@@ -9,6 +9,7 @@
 
 #include "core/app/live_record.hpp"
 #include "core/data/month_files.hpp"
+#include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
@@ -32,7 +33,7 @@ class LiveCycle : public Subsystem {
     // At a new clock minute: the minute on ftp_live_bar and, when the minute just ended was
     // 4, 14, ..., 54 and a connection is configured, the upload armed. Remembers the minute.
     void minute_step(int minute);
-    // Arms Timer_transfer (an upload run) and says so.
+    // Arms Timer_transfer: the upload period decides when it fires.
     void arm_upload();
     void stop_live_timers();
     // The start every live source shares: the transfer counters back to 0, the live timers
@@ -53,9 +54,14 @@ class LiveCycle : public Subsystem {
     // The silence warning. The month's counts were read: the end of the last hour with a count
     // above 0 is when the last data ended (the start of live mode when the month has none).
     void note_counts();
+    // The counts of another month were brought in (the ended month's last hours, read again
+    // at the new month's first refreshes): they end a silence too.
+    void note_counts_of(const data::MonthMatrix& matrix, sources::YearMonth month);
     // Data arrived now (HROFFT: a picture processed).
     void note_data_now();
-    // At a new minute: the warning once N hours passed without data.
+    // After each live tick, once the tick's refresh has read what came: the warning once N
+    // hours passed without data. Checked before the refresh, the hour just ended would count
+    // as missing although its line is there to be read.
     void check_silence();
 
     // The live record (LIVE.INI in the working folder) as a start finds it, when it names a
@@ -86,6 +92,8 @@ class LiveCycle : public Subsystem {
     std::filesystem::path file_of_month(sources::YearMonth month);
 
   private:
+    // Data is known up to `last` (naive milliseconds of the program clock).
+    void note_data_until(std::int64_t last);
     // The record as this run last wrote it, else as the folder keeps it.
     LiveRecord kept_record();
     // Brings the record's ended upload to the one waiting; whether it changed.

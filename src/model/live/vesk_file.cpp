@@ -41,10 +41,10 @@ void VeskFile::open_chosen(const std::optional<std::filesystem::path>& chosen) {
             window().chart.veskname.text = text::trim(app::path_text(file.filename()));
             set_selectors_from_path(app::path_text(file));
             read_clock();
-            if (selectors_show_current_month()) {
-                program().current_month = true;
-                live_cycle().name_month_files();
-            }
+            // Another month's file is shown, but the upload image keeps this month's chart:
+            // its JPEG goes to the server under this month's name.
+            program().current_month = selectors_show_current_month();
+            if (program().current_month) live_cycle().name_month_files();
             month_data().load_month(file);
         }
         window().processbar.position = 0;
@@ -99,10 +99,8 @@ void VeskFile::begin_following(const std::filesystem::path& file) {
     live.show_banner(std::string(live_source_by_cli_name("vesk")->banner));
     read_clock();
     const bool current = selectors_show_current_month();
-    if (current) {
-        program().current_month = true;
-        live.name_month_files();
-    }
+    program().current_month = current;
+    if (current) live.name_month_files();
     month_data().load_month(file);
     program().live.last_data_ms.reset();
     program().live.silent = false;

@@ -6,6 +6,7 @@
 #include "core/upload/settings_exposure.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
+#include "model/pages/station_form.hpp"
 #include "model/upload/transfers.hpp"
 
 namespace skyquilt::model {
@@ -29,9 +30,11 @@ void InternetPage::internet_sheetShow() {
         const auto& o = program().observer;
         const auto at = o.email.find('@');
         const std::size_t at_position = at == std::string::npos ? 0 : at + 1;
+        // Only a new start waits for a name and an address: showing a page never stops the
+        // live mode that runs.
         if (o.name_for_files.size() < 3 || text::upper(o.name) == "NAME" || at_position < 3) {
             window().menu.AllVESKfiles1.enabled = false;
-            window().timers.timer_update_vesk_live.enabled = false;
+            station_form().note_missing_name_or_email();
         }
         shell().refresh_os_name();
         load_server_settings();
@@ -99,7 +102,7 @@ void InternetPage::reset_transfer_counters() {
     program().transfers_done = 0;
     program().transfers_aborted = 0;
     window().internet.Label16.text = "Transfer done : 0";
-    window().internet.transfertaborded.text = "Transfer aborted :  : 0";
+    window().internet.transfertaborded.text = "Transfer aborted : 0";
 }
 
 void InternetPage::set_upload_controls_enabled(bool enabled) {

@@ -114,6 +114,9 @@ void MonthData::clear() {
     for (int day = 1; day <= data::kDays; ++day)
         for (int hour = 0; hour < data::kHours; ++hour) grid.cell(day, hour + 1).clear();
     program().matrix.clear();
+    // An empty matrix is no month's counts: the upload image keeps the current month's chart,
+    // which the next load or live cycle of that month draws again.
+    program().current_month = false;
     chart_view().draw_chart();
 }
 

@@ -48,6 +48,9 @@ void Shell::FormCreate() {
         window().hrofft.led1 = Lamp{};
         window().menu.AllVESKfiles1.enabled = false;
         program().scale_max = -1;
+        // Nothing is counted yet: the empty grid stands for unknown hours, and a Save before
+        // any load writes them as unknown, never as hours counted without meteors.
+        program().matrix.clear();
         program().settings.working_folder = app::path_text(program().start_folder);
         program().settings.source_folder = program().settings.working_folder;
         month_data().write_grid_headings();
@@ -227,6 +230,7 @@ bool Shell::read_settings_and_observer() {
 }
 
 bool Shell::read_settings_files() {
+    std::error_code ec;
     app::Settings loaded = app::load_settings(working_path(kSettingsFile), program().settings);
     if (options().start_folder_is_working_folder)
         loaded.working_folder = app::path_text(program().start_folder);
@@ -238,6 +242,8 @@ bool Shell::read_settings_files() {
                app::path_text(program().start_folder) + "\" instead.");
         loaded.working_folder = app::path_text(program().start_folder);
     }
+    if (!std::filesystem::equivalent(loaded.working_folder, program().start_folder, ec))
+        loaded = read_redirected_settings(loaded);
     apply_settings(loaded);
     program().options = app::load_program_options(working_path(app::kProgramOptionsFile));
     if (!program().options.live_file.empty()) {
@@ -259,6 +265,18 @@ bool Shell::read_settings_files() {
                                     program().observer.email_scrambled);
     program().observer = app::load_observer(working_path(kObserverFile));
     return true;
+}
+
+// COLOR.INI of the current directory sends the window to another folder, where every save
+// writes it: the choices are read back from there, or they would revert at each start. The
+// folder stays the one the first file named, whatever the second names.
+app::Settings Shell::read_redirected_settings(const app::Settings& first) {
+    const std::filesystem::path folder = first.working_folder;
+    note("COLOR.INI sends the window to work in " + first.working_folder);
+    if (!file_exists(folder / kSettingsFile)) return first;
+    app::Settings loaded = app::load_settings(folder / kSettingsFile, first);
+    loaded.working_folder = first.working_folder;
+    return loaded;
 }
 
 void Shell::apply_settings(const app::Settings& s) {

@@ -51,6 +51,7 @@ class Shell : public Subsystem {
     void write_default_files();
     bool read_settings_and_observer();
     bool read_settings_files();
+    app::Settings read_redirected_settings(const app::Settings& first);
     void apply_settings(const app::Settings& settings);
 
     std::string startup_stop_message_;

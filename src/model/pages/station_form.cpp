@@ -86,40 +86,62 @@ void StationForm::email_editChange(const std::string& text) {
     o.email = text;
     // The whole address is encoded, however long (a one-byte length would cut it).
     o.email_scrambled = app::scramble_email(text);
+    // A half-typed address keeps a new monthly-file live mode from starting; one already
+    // running goes on (the timer is never stopped by typing), and the page says why the
+    // entry is grey.
     if (o.name_for_files.size() < 3 || at_position(o.email) < 3) {
         window().menu.AllVESKfiles1.enabled = false;
-        window().timers.timer_update_vesk_live.enabled = false;
+        note_missing_name_or_email();
     }
 }
+
+void StationForm::note_missing_name_or_email() {
+    std::vector<std::string> missing;
+    const auto& o = program().observer;
+    if (o.name_for_files.size() < 3 || text::upper(o.name) == "NAME") missing.emplace_back("Name");
+    if (at_position(o.email) < 3) missing.emplace_back("Your email");
+    if (missing.empty()) return;
+    note("Missing: " + app::field_list(missing) +
+         (window().menu.LiveMode.present ? " (live mode goes on)" : ""));
+}
+
+namespace {
+constexpr const char* kLongitudeReminder = "Please Check Longitude East or West ?";
+constexpr const char* kLatitudeReminder = "Please Check Latitude North or South ?";
+}  // namespace
 
 void StationForm::east_rbtClick() {
     window().observer.east_rbt.checked = true;
     window().observer.west_rbt.checked = false;
+    ui().withdraw(kLongitudeReminder);
 }
 
 void StationForm::west_rbtClick() {
     window().observer.west_rbt.checked = true;
     window().observer.east_rbt.checked = false;
+    ui().withdraw(kLongitudeReminder);
 }
 
 void StationForm::north_rbtClick() {
     window().observer.north_rbt.checked = true;
     window().observer.sud_rbt.checked = false;
+    ui().withdraw(kLatitudeReminder);
 }
 
 void StationForm::sud_rbtClick() {
     window().observer.sud_rbt.checked = true;
     window().observer.north_rbt.checked = false;
+    ui().withdraw(kLatitudeReminder);
 }
 
 void StationForm::long_deditExit() {
     const auto& o = window().observer;
-    if (!o.east_rbt.checked && !o.west_rbt.checked) note("Please Check Longitude East or West ?");
+    if (!o.east_rbt.checked && !o.west_rbt.checked) note(kLongitudeReminder);
 }
 
 void StationForm::lat_deditExit() {
     const auto& o = window().observer;
-    if (!o.north_rbt.checked && !o.sud_rbt.checked) note("Please Check Latitude North or South ?");
+    if (!o.north_rbt.checked && !o.sud_rbt.checked) note(kLatitudeReminder);
 }
 
 void StationForm::observerpShow() {
@@ -135,6 +157,7 @@ void StationForm::observerpShow() {
         // After a start-up that stopped, live mode would run on the built-in settings.
         if (program().startup_abandoned) return;
         if (station_complete()) {
+            note_default_texts();
             window().menu.Live1.enabled = true;
             window().menu.OpenVESKFile1.enabled = true;
             window().timers.timer_go.enabled = true;
@@ -191,6 +214,12 @@ void StationForm::no_name_timerTimer() {
 }
 
 bool StationForm::station_complete() { return missing_fields().empty(); }
+
+void StationForm::note_default_texts() {
+    if (const auto defaults = app::default_text_fields(program().observer); !defaults.empty())
+        note("Still the default text: " + app::field_list(defaults) +
+             " (shown so on the public image)");
+}
 
 std::vector<std::string> StationForm::missing_fields() {
     // The edits as the user sees them, over the stored fields they mirror.

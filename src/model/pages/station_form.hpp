@@ -67,6 +67,11 @@ class StationForm : public Subsystem {
     bool station_complete();
     // The captions of the fields that fail it, in the page's order.
     std::vector<std::string> missing_fields();
+    // A note naming the fields that pass the check but still hold the default file's text.
+    void note_default_texts();
+    // Says that the name or the e-mail is too short to name the station's files and its
+    // sender (the monthly-file live entry waits for them; a running live mode goes on).
+    void note_missing_name_or_email();
 
   private:
     void fill_edits();

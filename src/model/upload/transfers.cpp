@@ -52,9 +52,28 @@ void Transfers::upload_now() {
             ui().event("upload", "skipped");
             return;
         }
-        chart_view().write_month_jpegs();
         const auto& page = window().internet;
-        if (!page.ftp_modem.checked && !page.ftp_dsl.checked) {
+        const auto& p = program();
+        const data::MonthFiles files = data::month_files(
+            p.working_folder(), p.observer.name_for_files, p.date.month_text, p.date.year_text);
+        // A followed monthly count file is sent as it is, from its own folder.
+        const bool following =
+            p.settings.live_source == "VESK FILE" && !p.live.followed_path.empty();
+        const auto count_file = following ? p.live.followed_path : files.count_file;
+        const auto& jpeg_file = files.monthly_jpeg;
+        const bool connected = page.ftp_modem.checked || page.ftp_dsl.checked;
+        std::error_code ec;
+        if (connected && !page.ftp_no_live.visible && !std::filesystem::exists(count_file, ec)) {
+            // Nothing is made up for the server: the slot passes, and the next one tries again.
+            // Nor is the month's JPEG written: the chart shown may still be the ended month's.
+            ++program().transfers_skipped;
+            ui().event("upload",
+                       "skipped " + app::path_text(count_file.filename()) + " is not there yet");
+            if (p.live.ended_upload_month) start_ended_month_upload();
+            return;
+        }
+        chart_view().write_month_jpegs();
+        if (!connected) {
             inform("Please check Internet Connection type ");
             return;
         }
@@ -70,24 +89,6 @@ void Transfers::upload_now() {
             set_transfer_controls_enabled(false);
             upload_ended(upload::aborted(upload::JobKind::Upload,
                                          "the chart could not be written: " + jpeg->second));
-            return;
-        }
-
-        const auto& p = program();
-        const data::MonthFiles files = data::month_files(
-            p.working_folder(), p.observer.name_for_files, p.date.month_text, p.date.year_text);
-        // A followed monthly count file is sent as it is, from its own folder.
-        const bool following =
-            p.settings.live_source == "VESK FILE" && !p.live.followed_path.empty();
-        const auto count_file = following ? p.live.followed_path : files.count_file;
-        const auto& jpeg_file = files.monthly_jpeg;
-        std::error_code ec;
-        if (!std::filesystem::exists(count_file, ec)) {
-            // Nothing is made up for the server: the slot passes, and the next one tries again.
-            ++program().transfers_skipped;
-            ui().event("upload",
-                       "skipped " + app::path_text(count_file.filename()) + " is not there yet");
-            if (p.live.ended_upload_month) start_ended_month_upload();
             return;
         }
         auto job = month_job([&] { return std::pair{count_file, jpeg_file}; });
@@ -135,18 +136,26 @@ void Transfers::progress(int percent) {
 }
 
 void Transfers::finished(const upload::UploadResult& result) {
-    handle([&] {
-        if (!running_) return;  // a report nobody waits for
-        running_ = false;
-        if (result.kind == upload::JobKind::Test)
-            internet_page().connection_tested(result);
-        else
-            upload_ended(result);
-    });
+    const auto report = [&] {
+        handle([&] {
+            if (!running_) return;  // a report nobody waits for
+            running_ = false;
+            if (result.kind == upload::JobKind::Test)
+                internet_page().connection_tested(result);
+            else
+                upload_ended(result);
+        });
+    };
+    // The result of an upload a slot started is said as the slot would have said it.
+    if (running_unattended_)
+        run_unattended(report);
+    else
+        report();
 }
 
 void Transfers::start_job(upload::UploadJob job) {
     running_kind_ = job.kind;
+    running_unattended_ = unattended();
     if (!uploader()) {
         running_ = true;
         finished(upload::aborted(job.kind, "Upload not available"));
@@ -176,7 +185,10 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         ui().event("upload", "done" + listed);
         live_guard().uploaded(true, names);
         // The first upload since start-up or the last live start.
-        if (p.transfers_done <= 1) station_form().observerpExit();
+        if (p.transfers_done <= 1) {
+            station_form().observerpExit();
+            station_form().note_default_texts();
+        }
     } else {
         ++p.transfers_aborted;
         page.ftp_file.text = "Upload aborted : " + result.reason;
@@ -185,7 +197,7 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         live_guard().uploaded(false, result.reason);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
-    page.transfertaborded.text = "Transfer aborted :  : " + std::to_string(p.transfers_aborted);
+    page.transfertaborded.text = "Transfer aborted : " + std::to_string(p.transfers_aborted);
     set_transfer_controls_enabled(true);
     page.ftp_progress.position = 0;
     // An ended month waiting for the server goes right after the current month's upload,

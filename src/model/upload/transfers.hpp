@@ -48,6 +48,7 @@ class Transfers : public Subsystem {
 
     bool running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
+    bool running_unattended_ = false;         // started by an upload slot, not by a click
     std::optional<int> running_ended_month_;  // the upload running is that ended month's
 };
 
