@@ -173,7 +173,9 @@ TEST(HostileServer, control_characters_in_the_login_fields_are_refused_before_co
         c.set(s);
         const auto start = Clock::now();
         const UploadResult result = run_upload(two_file_job(s));
-        EXPECT_LT(seconds_since(start), 1.0) << c.field;
+        // A connection to the silent server would wait its 30 s time-out; a refusal made
+        // before connecting returns at once, even on a loaded machine or under wine.
+        EXPECT_LT(seconds_since(start), 10.0) << c.field;
         EXPECT_FALSE(result.done);
         EXPECT_EQ(result.reason, std::string("The ") + c.field +
                                      " holds a control character (a line end or another "
