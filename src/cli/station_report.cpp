@@ -86,6 +86,13 @@ std::string silence_text(const Station& station, const model::DateTime& t) {
     return "none";
 }
 
+// What the source no longer gives, as the live run said it; "gives every hour counted" else.
+std::string source_warning_text(const std::optional<text::KeyValues>& status) {
+    const auto warning = status ? text::value_of(*status, key::kSourceWarning) : std::nullopt;
+    if (!warning || *warning == "none") return "gives every hour counted";
+    return *warning;
+}
+
 }  // namespace
 
 Station open_station(const std::filesystem::path& workdir) {
@@ -140,6 +147,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
         {"Last picture", event_text(status, key::kPictureTime, key::kPicture)},
         {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},
         {"Silence", silence_text(station, t)},
+        {"Source", source_warning_text(status)},
     };
 }
 

@@ -41,6 +41,7 @@ struct FtpServerOptions {
     bool no_quit_answer = false;
     bool stall_data = false;
     bool hostile_replies = false;
+    std::string stall_names;  // non-empty: only uploads of names holding it stall
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -74,6 +75,10 @@ struct FtpServerOptions {
         stall_data = true;
         return *this;
     }
+    FtpServerOptions& stalling_names(std::string part) {
+        stall_names = std::move(part);
+        return *this;
+    }
     FtpServerOptions& with_hostile_replies() {
         hostile_replies = true;
         return *this;
@@ -92,6 +97,7 @@ inline std::vector<std::string> server_arguments(const FtpServerOptions& o, cons
     if (o.no_quit_answer) args.push_back("--no-quit-answer");
     if (o.stall_data) args.push_back("--stall-data");
     if (o.hostile_replies) args.push_back("--hostile-replies");
+    if (!o.stall_names.empty()) args.insert(args.end(), {"--stall-names", o.stall_names});
     return args;
 }
 

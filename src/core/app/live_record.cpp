@@ -48,7 +48,7 @@ ReadRecord read_keys(const std::filesystem::path& file) {
         } else if (key == "[PICTURE]") {
             r.picture = next;
         } else if (key == "[ENDED UPLOAD]") {
-            r.ended_upload = text::lenient_int(next);
+            // Kept by earlier versions: the record of what the server holds took over.
         } else {
             known = false;
         }
@@ -92,25 +92,22 @@ std::optional<LiveRecord> read_live_record(const std::filesystem::path& working_
 
 void write_live_record(const std::filesystem::path& working_folder, const LiveRecord& r) {
     const text::FolderLock lock(working_folder);
-    text::write_file_atomic(working_folder / kLiveRecordFile,
-                            text::join_crlf({
-                                "[Live Source]",
-                                r.source,
-                                "[Live File]",
-                                r.file,
-                                "[Resume]",
-                                r.resumable ? "YES" : "NO",
-                                "[Year]",
-                                std::to_string(r.year),
-                                "[Month]",
-                                std::to_string(r.month),
-                                "[Day]",
-                                std::to_string(r.day),
-                                "[Picture]",
-                                r.picture,
-                                "[Ended Upload]",
-                                r.ended_upload > 0 ? std::to_string(r.ended_upload) : "",
-                            }));
+    text::write_file_atomic(working_folder / kLiveRecordFile, text::join_crlf({
+                                                                  "[Live Source]",
+                                                                  r.source,
+                                                                  "[Live File]",
+                                                                  r.file,
+                                                                  "[Resume]",
+                                                                  r.resumable ? "YES" : "NO",
+                                                                  "[Year]",
+                                                                  std::to_string(r.year),
+                                                                  "[Month]",
+                                                                  std::to_string(r.month),
+                                                                  "[Day]",
+                                                                  std::to_string(r.day),
+                                                                  "[Picture]",
+                                                                  r.picture,
+                                                              }));
 }
 
 void carry_over_live_start(const std::filesystem::path& working_folder) {
