@@ -86,11 +86,11 @@ std::string silence_text(const Station& station, const model::DateTime& t) {
     return "none";
 }
 
-// What the source no longer gives, as the live run said it; "gives every hour counted" else.
-std::string source_warning_text(const std::optional<text::KeyValues>& status) {
+// What the source no longer gives, as the live run said it; nothing while it gives all.
+std::optional<std::string> source_warning(const std::optional<text::KeyValues>& status) {
     const auto warning = status ? text::value_of(*status, key::kSourceWarning) : std::nullopt;
-    if (!warning || *warning == "none") return "gives every hour counted";
-    return *warning;
+    if (!warning || *warning == "none") return std::nullopt;
+    return warning;
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
         record.reset();  // shown as no live mode; the other lines tell what is wrong
     }
     const bool resumable = record && record->resumable && !record->file.empty();
-    return {
+    std::vector<StatusLine> lines = {
         {"Working folder", app::path_text(station.folder)},
         {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
         {"Live mode",
@@ -147,8 +147,9 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
         {"Last picture", event_text(status, key::kPictureTime, key::kPicture)},
         {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},
         {"Silence", silence_text(station, t)},
-        {"Source", source_warning_text(status)},
     };
+    if (const auto warning = source_warning(status)) lines.push_back({"Source", *warning});
+    return lines;
 }
 
 MonthCounts read_month_counts(const Station& station, app::YearMonth month) {

@@ -339,7 +339,7 @@ TEST_F(RefusedWritesTest, a_png_that_cannot_be_written_is_not_said_saved) {
     run_fed_until(at(2026, 12, 5, 12, 30));
     EXPECT_EQ(said("Saved vesk/Dupont_122026vesk.TXT and img/Dupont_122026.png"), 1u)
         << ::testing::PrintToString(ui.texts());
-    EXPECT_EQ(said("Saved vesk/Dupont_122026vesk.TXT; img/Dupont_122026.png not saved: "), 2u)
+    EXPECT_EQ(said("Saved vesk/Dupont_122026vesk.TXT; img/Dupont_122026.png not saved"), 2u)
         << ::testing::PrintToString(ui.texts());
 }
 

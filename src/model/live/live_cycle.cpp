@@ -218,15 +218,15 @@ void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& c
 void LiveCycle::note_saved(bool count_file_written) {
     const std::string count = "vesk/" + program().monthly_file_name;
     const std::string png = "img/" + program().png_name;
-    const auto& problems = program().live.export_problems;
-    const auto failed = problems.find("png");
+    // A PNG export that failed was reported (once) with its reason.
+    const bool png_saved = !program().live.export_problems.contains("png");
     std::string text;
-    if (failed == problems.end())
+    if (png_saved)
         text = count_file_written ? "Saved " + count + " and " + png
                                   : "Saved " + png + " (" + count + " unchanged)";
     else
-        text = (count_file_written ? "Saved " + count : count + " unchanged") + "; " + png +
-               " not saved: " + failed->second;
+        text = count_file_written ? "Saved " + count + "; " + png + " not saved"
+                                  : "Saved nothing: " + count + " unchanged, " + png + " not saved";
     note(text);
     window().processbar.position = 0;
 }
