@@ -1,10 +1,10 @@
 // skyquilt-cli import: a detection program's output into the monthly count file.
-#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/station_clock.hpp"
 #include "cli/workdir.hpp"
 #include "core/app/calendar.hpp"
 #include "core/app/os_file.hpp"
@@ -24,11 +24,10 @@ struct Date {
     int day = 0;
 };
 
-Date today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {{local.tm_year + 1900, local.tm_mon + 1}, local.tm_mday};
+// Today on the station's clock.
+Date today(const app::StationFolder& station) {
+    const model::DateTime now = station_now(station);
+    return {{now.year, now.month}, now.day};
 }
 
 // The number of `count` digits at `at`, or -1 when the text has anything else there.
@@ -88,6 +87,33 @@ void fill_matrix(const ImportArgs& args, const Date& date, data::MonthMatrix& ma
     }
 }
 
+// "11/2026", or for a day "14/12/2026".
+std::string period_text(const ImportArgs& args, const Date& date) {
+    const std::string month = date.month.month_text() + "/" + date.month.year_text();
+    if (args.source != "meteorv8") return month;
+    return (date.day < 10 ? "0" : "") + std::to_string(date.day) + "/" + month;
+}
+
+// The hours `written` counted that `imported` leaves without a count: in the day read for
+// meteorv8, in the whole month for the others.
+int hours_erased(const ImportArgs& args, const Date& date, const data::MonthMatrix& written,
+                 const data::MonthMatrix& imported) {
+    int erased = 0;
+    for (int d = 1; d <= data::kDays; ++d) {
+        if (args.source == "meteorv8" && d != date.day) continue;
+        for (int h = 0; h < data::kHours; ++h)
+            erased += written.at(d, h) >= 0 && imported.at(d, h) < 0;
+    }
+    return erased;
+}
+
+int counted_in_period(const ImportArgs& args, const Date& date, const data::MonthMatrix& m) {
+    if (args.source != "meteorv8") return data::counted_hours(m);
+    int n = 0;
+    for (int h = 0; h < data::kHours; ++h) n += m.at(date.day, h) >= 0;
+    return n;
+}
+
 }  // namespace
 
 void run_import(const ImportArgs& args, const CommonOptions& common) {
@@ -95,25 +121,35 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
         args.source != "meteorv8")
         throw std::runtime_error("unknown source \"" + args.source +
                                  "\" (manalyzer, msd, spectrumlab or meteorv8)");
-    const Date now = today();
-    const Date date = month_and_day(args, now);
     const Workdir wd = open_workdir(common);
+    const Date now = today(wd.folder);
+    const Date date = month_and_day(args, now);
     const std::string month_text = date.month.month_text();
     const auto out_file =
         data::month_files(wd.folder.root(), wd.observer.name_for_files, date.month).count_file;
     const std::string heading = data::heading_abbreviation(month_text, now.month.month_text());
-    const auto fill = [&](data::MonthMatrix& m) { fill_matrix(args, date, m); };
+    // Read, changed and written under the folder's lock, so that another import of the same
+    // month (or the window's refresh) cannot slip in between and lose a day. A refusal below
+    // leaves the file as it was. OBSERVER.INI is left as it is.
+    const auto fill = [&](data::MonthMatrix& m) {
+        const data::MonthMatrix written = m;
+        // Meteor v 8 gives one day, over the month's other days as written.
+        if (args.source != "meteorv8") m.clear();
+        fill_matrix(args, date, m);
+        const std::string period = period_text(args, date);
+        if (counted_in_period(args, date, m) == 0)
+            throw std::runtime_error("no counts for " + period + " in " + args.path +
+                                     ": nothing written");
+        const int erased = hours_erased(args, date, written, m);
+        if (erased > 0 && !args.replace)
+            throw std::runtime_error(args.path + " has no count for " + std::to_string(erased) +
+                                     (erased == 1 ? " hour" : " hours") + " of " + period +
+                                     " that " + app::path_text(out_file) +
+                                     " counted: nothing written (run again with --replace to leave "
+                                     "them without a count)");
+    };
     data::MonthMatrix matrix;
-    // OBSERVER.INI is left as it is.
-    if (args.source == "meteorv8") {
-        // Read, changed and written under the folder's lock, so that another import of the
-        // same month (or the window's refresh) cannot slip in between and lose a day.
-        data::update_monthly_file(out_file, matrix, heading, wd.observer, fill);
-    } else {
-        matrix.clear();
-        fill(matrix);
-        data::write_monthly_file(out_file, matrix, heading, wd.observer);
-    }
+    data::update_monthly_file(out_file, matrix, heading, wd.observer, fill);
     std::cout << app::path_text(out_file) << '\n';
 }
 

@@ -1,11 +1,11 @@
 // skyquilt-cli render: a monthly count file drawn as the chart PNG and the upload JPEG.
 #include <cctype>
-#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/station_clock.hpp"
 #include "cli/workdir.hpp"
 #include "core/app/os_file.hpp"
 #include "core/chart/month_charts.hpp"
@@ -52,13 +52,6 @@ MonthYear month_year_in_name(const std::string& name) {
                              "(MMYYYYvesk.TXT)");
 }
 
-int clock_day() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return local.tm_mday;
-}
-
 }  // namespace
 
 void run_render(const RenderArgs& args, const CommonOptions& common) {
@@ -67,10 +60,10 @@ void run_render(const RenderArgs& args, const CommonOptions& common) {
     const MonthYear when = month_year_in_name(app::path_text(file.filename()));
 
     const chart::Font font(args.font);
-    const chart::MonthChartsWritten written =
-        chart::write_month_charts({file, wd.folder.root(), when.month, when.year,
-                                   args.day > 0 ? args.day : clock_day(), args.web_host},
-                                  font, wd.observer);
+    const chart::MonthChartsWritten written = chart::write_month_charts(
+        {file, wd.folder.root(), when.month, when.year,
+         args.day > 0 ? args.day : station_now(wd.folder).day, args.web_host},
+        font, wd.observer);
     std::cout << app::path_text(written.png) << '\n' << app::path_text(written.jpeg) << '\n';
 }
 

@@ -1,19 +1,24 @@
 // skyquilt-cli upload: one upload of a month's count file and JPEG to the server set in
 // UPLOAD.INI; prints "upload done FILE FILE" or "upload aborted REASON".
-#include <ctime>
 #include <iostream>
 #include <stdexcept>
 #include <string>
 
 #include "cli/commands.hpp"
+#include "cli/station_clock.hpp"
 #include "cli/workdir.hpp"
+#include "core/app/calendar.hpp"
+#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
+#include "core/chart/month_charts.hpp"
+#include "core/chart/tracer.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/text/printable.hpp"
 #include "core/upload/settings_exposure.hpp"
 #include "core/upload/upload_run.hpp"
 #include "core/upload/upload_settings.hpp"
+#include "model/web_links.hpp"
 
 namespace skyquilt::cli {
 
@@ -24,15 +29,12 @@ struct MonthTexts {
     std::string year;   // four digits
 };
 
-// "YYYY-MM", or the clock's month when empty.
-MonthTexts month_texts(const std::string& arg) {
+// "YYYY-MM", or the month of `today` when empty.
+MonthTexts month_texts(const std::string& arg, const model::DateTime& today) {
     if (arg.empty()) {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
         char month[16], year[16];
-        std::snprintf(month, sizeof month, "%02d", local.tm_mon + 1);
-        std::snprintf(year, sizeof year, "%04d", local.tm_year + 1900);
+        std::snprintf(month, sizeof month, "%02d", today.month % 100);
+        std::snprintf(year, sizeof year, "%04d", today.year % 10000);
         return {month, year};
     }
     const bool shaped = arg.size() == 7 && arg[4] == '-' &&
@@ -51,6 +53,27 @@ upload::UploadSettings load_server(const app::StationFolder& station) {
     return upload::load_upload_settings(file);
 }
 
+// The month's chart PNG and JPEG drawn from its count file when the JPEG is missing or older
+// than it (a month imported, or brought in since its last drawing), as live mode draws them:
+// the histogram on today's hours for the current month, on the last day's for another.
+void draw_outdated_charts(const Workdir& wd, const data::MonthFiles& files, const MonthTexts& when,
+                          const model::DateTime& today) {
+    std::error_code ec;
+    if (!std::filesystem::exists(files.count_file, ec)) return;  // reported by the upload
+    if (!chart::chart_outdated(files.monthly_jpeg, files.count_file)) return;
+    const int month = std::stoi(when.month), year = std::stoi(when.year);
+    const int day =
+        month == today.month && year == today.year ? today.day : app::days_in_month(month, year);
+    const auto links = model::load_web_links(wd.folder.root() / model::kWebLinksFileName);
+    const chart::Font font(std::string(chart::kDefaultFontSetting));
+    const auto written = chart::write_month_charts(
+        {files.count_file, wd.folder.root(), when.month, when.year, day, links.network_host()},
+        font, wd.observer);
+    std::cout << "drew " << text::printable(app::path_text(written.jpeg)) << " and "
+              << text::printable(app::path_text(written.png)) << " from "
+              << text::printable(app::path_text(files.count_file)) << std::endl;
+}
+
 void report_and_exit(const upload::UploadResult& result) {
     if (result.done) {
         std::cout << "upload done";
@@ -65,14 +88,16 @@ void report_and_exit(const upload::UploadResult& result) {
 }  // namespace
 
 void run_upload_month(const std::string& month_arg, const CommonOptions& common) {
-    const MonthTexts when = month_texts(month_arg);
     const Workdir wd = open_workdir(common);
+    const model::DateTime today = station_now(wd.folder);
+    const MonthTexts when = month_texts(month_arg, today);
     const std::string& stem = wd.observer.name_for_files;
     upload::UploadJob job;
     try {
         job.settings = load_server(wd.folder);
         const data::MonthFiles files =
             data::month_files(wd.folder.root(), stem, when.month, when.year);
+        draw_outdated_charts(wd, files, when, today);
         job.files = {upload::snapshot_file(files.count_file),
                      upload::snapshot_file(files.monthly_jpeg)};
     } catch (const std::exception& e) {

@@ -82,10 +82,15 @@ void add_import_command(CLI::App& app, CommonOptions& common) {
         ->required();
     sub->add_option("PATH", args->path, "The file or folder to read")->required();
     sub->add_option("--month", args->month,
-                    "The month imported and written, YYYY-MM (default: the clock's month)");
+                    "The month imported and written, YYYY-MM (default: the station clock's month)");
     sub->add_option("--day", args->day,
                     "meteorv8 only: the day read, YYYY-MM-DD (default: today); its month is "
                     "the month written");
+    sub->add_flag(
+        "--replace", args->replace,
+        "Write the import even where it has no count for an hour the monthly count "
+        "file counted (that hour becomes ??? again: no count); without it such an import is "
+        "refused");
     add_workdir(sub, common);
     sub->callback([args, &common] { run_import(*args, common); });
 }
@@ -200,7 +205,10 @@ void add_upload_command(CLI::App& app, CommonOptions& common) {
         "Send a month's count file (vesk/) and JPEG (img/) to the server set in UPLOAD.INI; "
         "prints \"upload done FILE FILE\" (exit 0) or \"upload aborted REASON\" (exit 1)");
     auto test = std::make_shared<bool>(false);
-    sub->add_option("--month", *month, "The month to send, YYYY-MM (default: the clock's)");
+    sub->add_option(
+        "--month", *month,
+        "The month to send, YYYY-MM (default: the station clock's); its images are drawn "
+        "from its count file first when they are missing or older");
     sub->add_flag("--test", *test,
                   "Only test the connection, as the window's \"Test connection\" does: log in and "
                   "list the server's folder, store nothing; prints \"Connection test passed: "

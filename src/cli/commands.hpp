@@ -30,8 +30,9 @@ struct QuietFailure {
 struct ImportArgs {
     std::string source;
     std::string path;
-    std::string month;  // YYYY-MM, empty for the clock's month
-    std::string day;    // YYYY-MM-DD, empty for today (meteorv8 only)
+    std::string month;     // YYYY-MM, empty for the clock's month
+    std::string day;       // YYYY-MM-DD, empty for today (meteorv8 only)
+    bool replace = false;  // hours counted in the file may become ??? (no count)
 };
 void run_import(const ImportArgs& args, const CommonOptions& common);
 

@@ -86,6 +86,13 @@ std::string silence_text(const Station& station, const model::DateTime& t) {
     return "none";
 }
 
+// What the source no longer gives, as the live run said it; nothing while it gives all.
+std::optional<std::string> source_warning(const std::optional<text::KeyValues>& status) {
+    const auto warning = status ? text::value_of(*status, key::kSourceWarning) : std::nullopt;
+    if (!warning || *warning == "none") return std::nullopt;
+    return warning;
+}
+
 }  // namespace
 
 Station open_station(const std::filesystem::path& workdir) {
@@ -131,7 +138,7 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
         record.reset();  // shown as no live mode; the other lines tell what is wrong
     }
     const bool resumable = record && record->resumable && !record->file.empty();
-    return {
+    std::vector<StatusLine> lines = {
         {"Working folder", app::path_text(station.folder)},
         {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
         {"Live mode",
@@ -141,6 +148,8 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
         {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},
         {"Silence", silence_text(station, t)},
     };
+    if (const auto warning = source_warning(status)) lines.push_back({"Source", *warning});
+    return lines;
 }
 
 MonthCounts read_month_counts(const Station& station, app::YearMonth month) {

@@ -65,9 +65,12 @@ struct LiveState {
         int day = 0;
     };
     std::optional<Period> ended_period;
-    // An ended month (month key) whose count file changed after the month's last upload: its
-    // files go to the server at the next upload slot, right after the current month's.
-    std::optional<int> ended_upload_month;
+    // The last refresh could not write the month's file: the matrix is newer than the file.
+    bool unsaved_counts = false;
+    // The stamps of the text source's files when they were last read.
+    std::vector<std::optional<FileStamp>> source_stamps;
+    // The source's gap last said: the hours already counted it no longer gives.
+    std::string shrink_warning;
     // The last refresh failure reported: the same failure is not reported again each hour.
     std::string source_problem;
     // The failure last reported for each picture export ("jpeg", "png"), until it succeeds.

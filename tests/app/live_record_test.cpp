@@ -34,8 +34,7 @@ void write_color_ini(const std::filesystem::path& folder, const std::string& sou
 
 TEST(LiveRecord, is_written_whole_and_read_back_by_key) {
     TempDir dir;
-    const LiveRecord r{"Meteor v 8", "/data/Meteor Data/31122026.sta", true, 2026, 12, 31, "",
-                       202611};
+    const LiveRecord r{"Meteor v 8", "/data/Meteor Data/31122026.sta", true, 2026, 12, 31, ""};
     write_live_record(dir.path(), r);
     EXPECT_EQ(read_live_record(dir.path()), r);
     // Keys in another order, in other letter case, with lines the program does not know.
@@ -73,7 +72,7 @@ TEST_P(LiveRecordCarriedOver, from_the_old_files) {
     if (*c.old_record_from)
         write_bytes(dir.path() / kLiveRecordFile,
                     crlf({"[Live Source]", c.old_record_from, "[Year]", "2026", "[Month]", "11",
-                          "[Day]", "0", "[Picture]", "", "[Ended Upload]", ""}));
+                          "[Day]", "0", "[Picture]", ""}));
     ProgramOptions options;
     options.silence_hours = 5;
     options.live_file = c.live_file;
@@ -113,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LiveRecord, a_folder_already_carried_over_is_left_as_it_is) {
     TempDir dir;
-    const LiveRecord r{"HROFFT", "/pics/ab2612312350.PNG", false, 2026, 12, 0, "", 0};
+    const LiveRecord r{"HROFFT", "/pics/ab2612312350.PNG", false, 2026, 12, 0, ""};
     write_live_record(dir.path(), r);
     // A SKYQUILT.INI copied in from an older station still names a start: the record wins.
     ProgramOptions options;

@@ -13,6 +13,7 @@
 #include "model/upload/polled_uploader.hpp"
 #include "model_fixture.hpp"
 #include "support/ftp_server.hpp"
+#include "support/station.hpp"
 
 namespace skyquilt::model::testing {
 namespace {
@@ -106,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(Periods, PeriodTest,
 std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 // Spectrum Lab writes the month's last hour 30 s after midnight. The station's December gets
-// it at the 01:00 refresh, and the server gets that December, with its chart, at the next
-// upload slot, in an upload of its own after January's.
+// it when the next upload slot reads the changed source again (a daily station: at the 01:00
+// refresh), and the server gets that December, with its chart, at that slot, in an upload of
+// its own after January's.
 TEST_P(PeriodTest, spectrum_lab_the_ended_months_last_hour_reaches_the_server) {
     const Period period = GetParam();
     {
@@ -144,8 +146,9 @@ TEST_P(PeriodTest, spectrum_lab_the_ended_months_last_hour_reaches_the_server) {
             EXPECT_EQ(uploads.at(0), "03:05 upload done Dupont_012027vesk.TXT Dupont_012027.jpg");
             EXPECT_EQ(uploads.at(1), "03:05 upload done Dupont_122026vesk.TXT Dupont_122026.jpg");
         } else {
-            // Its last upload comes at 01:05, after the 01:00 refresh found the late hour.
-            EXPECT_EQ(ended.back().substr(0, 5), "01:05");
+            // Its last upload comes at 00:05: the slot reads the changed source again first,
+            // and the late hour goes up at once, not after the 01:00 refresh.
+            EXPECT_EQ(ended.back().substr(0, 5), "00:05") << ::testing::PrintToString(uploads);
         }
     }
 }
@@ -382,6 +385,130 @@ TEST_F(ServerCopyTest, an_upload_whose_chart_could_not_be_written_is_aborted) {
     fs::remove_all(path("img/Dupont_122026.jpg"));
     run_until(at(2026, 12, 14, 11, 16));
     EXPECT_EQ(uploads.back().substr(0, 17), "11:15 upload done") << uploads.back();
+}
+
+// The month's last upload finds the server down, or a daily period at 0h sent the month's last
+// day with one hour: the ended month's file changed after its last upload done, though the
+// first refresh of the new month found nothing more for it. The next slot that reaches the
+// server sends it, each month in an upload of its own.
+struct LastUpload {
+    const char* name;
+    bool daily_at_0h;  // else every ten minutes, the server down 23:00-02:00
+    DateTime started, end;
+};
+
+void PrintTo(const LastUpload& c, std::ostream* os) { *os << c.name; }
+
+class LastUploadTest : public ServerCopyTest, public ::testing::WithParamInterface<LastUpload> {
+  protected:
+    void point_at(int port) {
+        upload::UploadSettings s;
+        s.server = "127.0.0.1";
+        s.port = port;
+        s.password = "pulsar";
+        s.connect_timeout_s = 5;
+        s.transfer_timeout_s = 15;
+        upload::save_upload_settings(path("UPLOAD.INI"), s);
+    }
+    // Spectrum Lab writes each hour when it ends, and nothing for 31 December's 23h (the
+    // receiver off): the new month's first refresh finds nothing more for December.
+    void feed(const DateTime& now) {
+        std::vector<std::string> december, january;
+        for (int d = 30; d <= 31; ++d)
+            for (int h = 0; h < 23 || (d == 30 && h == 23); ++h)
+                if (naive_ms(at(2026, 12, d, h, 0)) + 3600000 <= naive_ms(now))
+                    december.push_back("202612" + two(d) + two(h) + "," + std::to_string(h + d));
+        for (int h = 0; h < 4; ++h)
+            if (naive_ms(at(2027, 1, 1, h, 0)) + 3600000 <= naive_ms(now))
+                january.push_back("20270101" + two(h) + "," + std::to_string(h + 1));
+        write_lines("src/VESK-202612.dat", december);
+        write_lines("src/VESK-202701.dat", january);
+    }
+    // Each hour's line written as the hour ends, just before the refresh that reads it.
+    void run_fed_until(const DateTime& end) {
+        for (;;) {
+            const std::int64_t next_hour = (naive_ms(clock.time) / 3600000 + 1) * 3600000;
+            if (next_hour > naive_ms(end)) {
+                run_until(end);
+                return;
+            }
+            run_until(from_naive_ms(next_hour - 1000));
+            feed(from_naive_ms(next_hour));
+            run_until(from_naive_ms(next_hour));
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastUploadTest,
+                         ::testing::Values(LastUpload{"daily_at_0h", true, at(2026, 12, 31, 0, 30),
+                                                      at(2027, 1, 1, 0, 30)},
+                                           LastUpload{"server_down_from_23h_to_2h", false,
+                                                      at(2026, 12, 31, 22, 30),
+                                                      at(2027, 1, 1, 2, 30)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(LastUploadTest, the_server_ends_with_the_stations_last_word_for_both_months) {
+    const LastUpload& c = GetParam();
+    clock.time = c.started;
+    feed(clock.time);
+    start_station(c.daily_at_0h ? Period::Daily3h : Period::TenMinutes);
+    if (c.daily_at_0h) model->internet.ftp_hourChange("0h");
+    model->live.SpectrumLab1Click();
+    model->answer_open_file(path("src/VESK-202612.dat"));
+    finish_upload();
+    if (c.daily_at_0h) {
+        run_fed_until(c.end);
+    } else {
+        run_fed_until(at(2026, 12, 31, 23, 0));
+        point_at(skyquilt::testing::closed_port());
+        run_fed_until(at(2027, 1, 1, 0, 6));
+        // The slot's own upload and December's, each with its own event.
+        EXPECT_EQ(uploads_of("00:05 upload aborted").size(), 2u)
+            << ::testing::PrintToString(uploads);
+        run_fed_until(at(2027, 1, 1, 2, 0));
+        point_at(server.port());
+        run_fed_until(c.end);
+    }
+    EXPECT_EQ(on_server("Dupont_122026vesk.TXT"), station("vesk", "Dupont_122026vesk.TXT"));
+    EXPECT_EQ(on_server("Dupont_122026.jpg"), station("img", "Dupont_122026.jpg"));
+    EXPECT_EQ(on_server("Dupont_012027vesk.TXT"), station("vesk", "Dupont_012027vesk.TXT"));
+    data::MonthMatrix dec;
+    dec.clear();
+    data::read_monthly_file(path("vesk/Dupont_122026vesk.TXT"), dec);
+    EXPECT_EQ(dec.at(31, 22), 53);
+    // Once the server holds it, December goes up no more.
+    const auto sent = uploads_of("upload done Dupont_122026vesk.TXT").size();
+    run_fed_until(from_naive_ms(naive_ms(c.end) + 30 * 60000));
+    EXPECT_EQ(uploads_of("upload done Dupont_122026vesk.TXT").size(), sent);
+}
+
+// A detection program that writes each finished hour 30 s after the hour: the hourly
+// station's upload at hh:05 reads it again first, so the hour reaches the server at once.
+TEST_F(ServerCopyTest, an_hour_written_late_reaches_the_server_at_the_next_slot) {
+    clock.time = at(2026, 12, 14, 9, 30);
+    std::vector<std::string> lines = {"2026121408,3"};
+    write_lines("src/VESK-202612.dat", lines);
+    start_station(Period::TenMinutes);
+    model->internet.ftp_hourlyClick();
+    model->live.SpectrumLab1Click();
+    model->answer_open_file(path("src/VESK-202612.dat"));
+    int written_hour = 8;
+    ModelTest::run_until(at(2026, 12, 14, 12, 10), [&] {
+        finish_upload();
+        const DateTime t = clock.time;
+        if (t.minute == 0 && t.second >= 30 && written_hour != t.hour - 1) {
+            written_hour = t.hour - 1;
+            lines.push_back("20261214" + two(written_hour) + "," + std::to_string(written_hour));
+            write_lines("src/VESK-202612.dat", lines);
+        }
+    });
+    data::MonthMatrix sent;
+    sent.clear();
+    write_bytes(path("sent.TXT"), on_server("Dupont_122026vesk.TXT"));
+    data::read_monthly_file(path("sent.TXT"), sent);
+    EXPECT_EQ(sent.at(14, 11), 11);
+    EXPECT_EQ(uploads_of("12:05 upload done Dupont_122026vesk.TXT").size(), 1u)
+        << ::testing::PrintToString(uploads);
 }
 
 }  // namespace

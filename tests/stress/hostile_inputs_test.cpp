@@ -34,14 +34,14 @@ void write_repeated(const fs::path& path, char byte, std::size_t count) {
         out.write(block.data(), std::streamsize(std::min(block.size(), count - done)));
 }
 
-// A working folder with its observer file and an empty December 2026, so that every
-// command gets as far as its input.
+// A working folder with its observer file and a December 2026 of one count (an import that
+// finds none writes nothing), so that every command gets as far as its input.
 struct Station {
     TempDir dir;
     std::string wd = dir.path().string();
     std::string monthly = (dir / "vesk" / "NAME_122026vesk.TXT").string();
     Station() {
-        fs::create_directories(dir / "hor");
+        write_bytes(dir / "hor" / "1-12-26.hor", "x|0\r\n");
         const CliRun run = run_cli(
             {"import", "msd", (dir / "hor").string(), "--month", "2026-12", "--workdir", wd});
         EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -154,16 +154,21 @@ TEST(HostileInputs, a_file_of_empty_lines_costs_no_more_than_a_few_times_its_siz
     write_repeated(s.dir / "hor" / "6-12-26.hor", '\n', kBytes);
     write_repeated(s.dir / "NAME_122026vesk.TXT", '\n', kBytes);
     const long limit_kib = long(3 * kBytes / 1024) + 64 * 1024;  // + the program itself
-    const std::vector<std::vector<std::string>> cases = {
-        {"import", "manalyzer", (s.dir / "lines.DAT").string(), "--month", "2026-12", "--workdir",
-         s.wd},
-        {"import", "msd", (s.dir / "hor").string(), "--month", "2026-12", "--workdir", s.wd},
-        {"show", (s.dir / "NAME_122026vesk.TXT").string()},
+    // MAnalyzer's file read whole gives no count: the import then writes nothing and fails.
+    const struct {
+        std::vector<std::string> args;
+        int exit_code;
+    } cases[] = {
+        {{"import", "manalyzer", (s.dir / "lines.DAT").string(), "--month", "2026-12", "--workdir",
+          s.wd},
+         1},
+        {{"import", "msd", (s.dir / "hor").string(), "--month", "2026-12", "--workdir", s.wd}, 0},
+        {{"show", (s.dir / "NAME_122026vesk.TXT").string()}, 0},
     };
-    for (const auto& args : cases) {
-        SCOPED_TRACE(args[0] + " " + args[1]);
-        const CliRun run = run_cli(args, kHang);
-        EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const CliRun run = run_cli(c.args, kHang);
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
         EXPECT_LT(run.max_rss_kib, limit_kib);
     }
 }

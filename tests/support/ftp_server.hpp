@@ -43,6 +43,7 @@ struct FtpServerOptions {
     bool hostile_replies = false;
     bool c1_replies = false;    // the 8-bit escapes of terminals in the same answers
     long endless_listing = -1;  // >= 0: LIST and NLST send this many bytes (0: no end)
+    std::string stall_names;  // non-empty: only uploads of names holding it stall
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -76,6 +77,10 @@ struct FtpServerOptions {
         stall_data = true;
         return *this;
     }
+    FtpServerOptions& stalling_names(std::string part) {
+        stall_names = std::move(part);
+        return *this;
+    }
     FtpServerOptions& with_hostile_replies() {
         hostile_replies = true;
         return *this;
@@ -105,6 +110,7 @@ inline std::vector<std::string> server_arguments(const FtpServerOptions& o, cons
     if (o.c1_replies) args.push_back("--c1-replies");
     if (o.endless_listing >= 0)
         args.insert(args.end(), {"--endless-listing", std::to_string(o.endless_listing)});
+    if (!o.stall_names.empty()) args.insert(args.end(), {"--stall-names", o.stall_names});
     return args;
 }
 

@@ -13,6 +13,7 @@ Prints "PORT <n>" once it listens on a free port, then serves until it is killed
 Misbehaviours, for the tests of a client that must end whatever the server does:
   --no-quit-answer    QUIT gets neither an answer nor a hang-up
   --stall-data        an upload's data connection is accepted and never read
+  --stall-names TEXT  the same for the uploads of files whose name contains TEXT only
   --hostile-replies   PWD and STOR answer with terminal escape codes and control bytes
   --c1-replies        PWD and STOR answer with the 8-bit escapes of terminals: the raw byte
                       0x9B and U+009B, U+009D in UTF-8
@@ -67,6 +68,7 @@ def main():
     parser.add_argument("--discard", action="store_true")
     parser.add_argument("--no-quit-answer", action="store_true")
     parser.add_argument("--stall-data", action="store_true")
+    parser.add_argument("--stall-names", default="")
     parser.add_argument("--hostile-replies", action="store_true")
     parser.add_argument("--c1-replies", action="store_true")
     parser.add_argument("--endless-listing", type=int, default=-1)
@@ -172,6 +174,23 @@ def main():
                 DTPHandler.enable_receiving(self, type, cmd)
                 self.modify_ioloop_events(0)  # the data is never read
         Handler.dtp_handler = StallingDTP
+
+    if args.stall_names:
+        class NameStallingDTP(DTPHandler):
+            timeout = 0
+
+            def enable_receiving(self, type, cmd):
+                DTPHandler.enable_receiving(self, type, cmd)
+                if getattr(self.cmd_channel, "stall_this_upload", False):
+                    self.modify_ioloop_events(0)
+
+        stor = Handler.ftp_STOR
+
+        def ftp_STOR(self, file, mode="w"):
+            self.stall_this_upload = args.stall_names in os.path.basename(file)
+            return stor(self, file, mode)
+        Handler.ftp_STOR = ftp_STOR
+        Handler.dtp_handler = NameStallingDTP
 
     Handler.authorizer = authorizer
     Handler.auth_failed_timeout = 0.1  # the default 3 s would only slow the tests

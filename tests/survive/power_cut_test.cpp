@@ -1,9 +1,11 @@
 // Power cuts in live mode: skyquilt-cli killed with SIGKILL at random moments of a simulated
 // run across a month end (refreshes, analyses, uploads, the rollover), then started again,
 // while the detection program goes on writing. Once the last input is in, the monthly files
-// equal those of a run that was never cut, byte for byte. The same with a server that never
-// reads an upload's data (most cuts then come during an upload), and cuts during a start
-// that stops on a settings file it cannot read: that start rewrites no file.
+// equal those of a run that was never cut, byte for byte, and after the next upload slot the
+// server holds both months as the station does. The same with a server that never reads an
+// upload's data (most cuts then come during an upload); cuts at the worst moments for the
+// server (between the ended month's catch-up and its upload, during that upload); and cuts
+// during a start that stops on a settings file it cannot read: that start rewrites no file.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/settings.hpp"
@@ -189,6 +192,24 @@ std::size_t line_count(const std::string& bytes) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
+// Every monthly count file of the station, and its month's JPEG, as the server holds them.
+void expect_server_holds_the_stations_months(const fs::path& work, const FtpServer& server,
+                                             const std::string& history) {
+    int months = 0;
+    for (const auto& e : fs::directory_iterator(work / "vesk")) {
+        const std::string name = e.path().filename().string();
+        if (!name.ends_with("vesk.TXT") || name.find(".tmp-") != std::string::npos) continue;
+        ++months;
+        const std::string jpeg = name.substr(0, name.size() - 8) + ".jpg";
+        ASSERT_TRUE(fs::exists(server.root() / name)) << name << "\n" << history;
+        EXPECT_EQ(read_bytes(server.root() / name), read_bytes(e.path())) << name << "\n"
+                                                                          << history;
+        EXPECT_EQ(read_bytes(server.root() / jpeg), read_bytes(work / "img" / jpeg)) << jpeg << "\n"
+                                                                                     << history;
+    }
+    EXPECT_EQ(months, 2) << history;
+}
+
 class PowerCut : public ::testing::TestWithParam<Source> {};
 
 TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
@@ -196,19 +217,23 @@ TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
     ::setenv("TZ", "UTC0", 1);
     const Minutes from = minutes_of(s.from), to = minutes_of(s.to);
 
-    // The run that is never cut, with every input written from the start.
+    // The run that is never cut, with every input written from the start. Both runs end
+    // after one more upload slot once the last input is in. Each station has its own server.
     TempDir dir;
-    FtpServer server(s.stalling_server
-                         ? serving(dir / "server").stalling_data().not_answering_quit()
-                         : serving(dir / "server"));
+    const auto server_of = [&](const char* root) {
+        return s.stalling_server ? serving(dir / root).stalling_data().not_answering_quit()
+                                 : serving(dir / root);
+    };
+    FtpServer server(server_of("server")), work_server(server_of("work-server"));
     const fs::path uncut = dir / "uncut", work = dir / "work";
     const int transfer_timeout_s = s.stalling_server ? 1 : 10;
     prepare_station(uncut, server.port(), transfer_timeout_s);
-    prepare_station(work, server.port(), transfer_timeout_s);
+    prepare_station(work, work_server.port(), transfer_timeout_s);
     s.feed(uncut / "src", to);
+    const std::string end = moment_text(to + 10);
     const auto started = std::chrono::steady_clock::now();
     const Life reference =
-        live_life(live_args(s.name, s.start_file(uncut / "src", from), uncut, s.from, s.to), {});
+        live_life(live_args(s.name, s.start_file(uncut / "src", from), uncut, s.from, end), {});
     ASSERT_EQ(reference.exit_code, 0) << reference.err;
     const auto uncut_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - started)
@@ -257,8 +282,9 @@ TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
     // The power is back for good once the detection program has written everything.
     s.feed(work / "src", to);
     const Life last =
-        live_life(live_args(s.name, s.start_file(work / "src", to), work, s.to, s.to), {});
+        live_life(live_args(s.name, s.start_file(work / "src", to), work, s.to, end), {});
     ASSERT_EQ(last.exit_code, 0) << last.err;
+    if (!s.stalling_server) expect_server_holds_the_stations_months(work, work_server, history);
 
     EXPECT_EQ(compared_files(work, s), expected) << history;
     for (const fs::path& name : expected) {
@@ -277,6 +303,71 @@ TEST_P(PowerCut, restarted_after_cuts_the_files_equal_an_uncut_runs) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, PowerCut, ::testing::ValuesIn(sources()),
                          [](const auto& info) { return info.param.case_name(); });
+
+// A station killed while an upload of the month end is under way: the server, on 127.0.0.1,
+// never reads the data of the uploads whose names hold `stalled`, so that the cut comes
+// during that upload, every time.
+struct KillPoint {
+    const char* name;
+    const char* stalled;  // the part of the file names whose uploads stall
+    const char* waiting;  // the run's output once that upload is under way
+};
+
+void PrintTo(const KillPoint& k, std::ostream* os) { *os << k.name; }
+
+class KillDuringUpload : public ::testing::TestWithParam<KillPoint> {};
+
+TEST_P(KillDuringUpload, the_server_ends_with_both_months_as_the_station_holds_them) {
+    const KillPoint& k = GetParam();
+    ::setenv("TZ", "UTC0", 1);
+    TempDir dir;
+    FtpServer server(serving(dir / "server"));
+    FtpServer stalling(serving(dir / "server").stalling_names(k.stalled));
+    const fs::path work = dir / "work", src = work / "src";
+    const auto point_at = [&](int port) {
+        upload::UploadSettings s = local_server(port);
+        s.transfer_timeout_s = 60;
+        upload::save_upload_settings(work / "UPLOAD.INI", s);
+    };
+    prepare_station(work, server.port());
+    // December until 22:00 on a server that works; December's last hour comes at midnight.
+    feed_spectrum_lab(src, minutes_of("2026-12-31T23:00"));
+    const Life december = live_life(live_args("spectrumlab", src / "VESK-202612.dat", work,
+                                              "2026-12-31T22:00", "2026-12-31T23:58"),
+                                    {});
+    ASSERT_EQ(december.exit_code, 0) << december.err;
+    feed_spectrum_lab(src, minutes_of("2027-01-01T00:00"));
+    point_at(stalling.port());
+    {
+        // The start at midnight brings December's last hour in (the catch-up).
+        LiveProcess run(live_args("spectrumlab", src / "VESK-202701.dat", work, "2027-01-01T00:00",
+                                  "2027-01-01T01:00"));
+        ASSERT_TRUE(run.hold_when([&](const std::string& out) {
+            return out.find(k.waiting) != std::string::npos;
+        })) << run.out();
+        run.go_on();
+        // The upload under way waits on the server: the cut (the destructor's SIGKILL) comes
+        // during it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(run.out().find("2027-01-01 00:15"), std::string::npos) << run.out();
+    }
+    point_at(server.port());
+    feed_spectrum_lab(src, minutes_of("2027-01-01T00:20"));
+    const Life after = live_life(live_args("spectrumlab", src / "VESK-202701.dat", work,
+                                           "2027-01-01T00:20", "2027-01-01T00:40"),
+                                 {});
+    ASSERT_EQ(after.exit_code, 0) << after.err;
+    expect_server_holds_the_stations_months(work, server, after.out);
+    EXPECT_EQ(counts_of(work / "vesk" / "Dupont_122026vesk.TXT").at(31, 23),
+              (31 * 7 + 23 * 13) % 61 + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KillDuringUpload,
+                         ::testing::Values(KillPoint{"between_the_catch_up_and_the_record",
+                                                     "012027", "2027-01-01 00:05"},
+                                           KillPoint{"during_the_ended_months_upload", "122026",
+                                                     "upload done Dupont_012027vesk.TXT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The regular files directly in `folder`, by name, with their bytes.
 std::map<std::string, std::string> files_in(const fs::path& folder) {

@@ -32,31 +32,31 @@ ReadRecord read_keys(const std::filesystem::path& file) {
     text::for_each_line_pair(
         file,
         [&](const std::string& line, const std::string& next) {
-            const std::string key = text::upper(text::trim(line));
-            bool known = true;
-            if (key == "[LIVE SOURCE]") {
-                r.source = text::trim(next);
-            } else if (key == "[LIVE FILE]") {
-                r.file = next;  // a path: as written, letter case and blanks kept
-                read.has_file = true;
-            } else if (key == "[RESUME]") {
-                r.resumable = text::upper(text::trim(next)) == "YES";
-            } else if (key == "[YEAR]") {
-                r.year = text::lenient_int(next);
-            } else if (key == "[MONTH]") {
-                r.month = text::lenient_int(next);
-            } else if (key == "[DAY]") {
-                r.day = text::lenient_int(next);
-            } else if (key == "[PICTURE]") {
-                r.picture = next;
-            } else if (key == "[ENDED UPLOAD]") {
-                r.ended_upload = text::lenient_int(next);
-            } else {
-                known = false;
-            }
-            read.any_key |= known;
-            return known;
-        },
+        const std::string key = text::upper(text::trim(line));
+        bool known = true;
+        if (key == "[LIVE SOURCE]") {
+            r.source = text::trim(next);
+        } else if (key == "[LIVE FILE]") {
+            r.file = next;  // a path: as written, letter case and blanks kept
+            read.has_file = true;
+        } else if (key == "[RESUME]") {
+            r.resumable = text::upper(text::trim(next)) == "YES";
+        } else if (key == "[YEAR]") {
+            r.year = text::lenient_int(next);
+        } else if (key == "[MONTH]") {
+            r.month = text::lenient_int(next);
+        } else if (key == "[DAY]") {
+            r.day = text::lenient_int(next);
+        } else if (key == "[PICTURE]") {
+            r.picture = next;
+        } else if (key == "[ENDED UPLOAD]") {
+            // Kept by earlier versions: the record of what the server holds took over.
+        } else {
+            known = false;
+        }
+        read.any_key |= known;
+        return known;
+    },
         text::kMaxSettingsLineBytes);
     return read;
 }
@@ -95,25 +95,22 @@ std::optional<LiveRecord> read_live_record(const std::filesystem::path& working_
 
 void write_live_record(const std::filesystem::path& working_folder, const LiveRecord& r) {
     const text::FolderLock lock(working_folder);
-    text::write_file_atomic(working_folder / kLiveRecordFile,
-                            text::join_crlf({
-                                "[Live Source]",
-                                r.source,
-                                "[Live File]",
-                                r.file,
-                                "[Resume]",
-                                r.resumable ? "YES" : "NO",
-                                "[Year]",
-                                std::to_string(r.year),
-                                "[Month]",
-                                std::to_string(r.month),
-                                "[Day]",
-                                std::to_string(r.day),
-                                "[Picture]",
-                                r.picture,
-                                "[Ended Upload]",
-                                r.ended_upload > 0 ? std::to_string(r.ended_upload) : "",
-                            }));
+    text::write_file_atomic(working_folder / kLiveRecordFile, text::join_crlf({
+                                                                  "[Live Source]",
+                                                                  r.source,
+                                                                  "[Live File]",
+                                                                  r.file,
+                                                                  "[Resume]",
+                                                                  r.resumable ? "YES" : "NO",
+                                                                  "[Year]",
+                                                                  std::to_string(r.year),
+                                                                  "[Month]",
+                                                                  std::to_string(r.month),
+                                                                  "[Day]",
+                                                                  std::to_string(r.day),
+                                                                  "[Picture]",
+                                                                  r.picture,
+                                                              }));
 }
 
 void carry_over_live_start(const std::filesystem::path& working_folder) {

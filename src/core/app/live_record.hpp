@@ -26,9 +26,6 @@ struct LiveRecord {
     int month = 0;        // 1-12
     int day = 0;          // Meteor v 8: the day last imported; 0 for the other sources
     std::string picture;  // HROFFT: a picture of that month, which names the month's pictures
-    // An ended month (year * 100 + month) whose changed files the server has not had yet, so
-    // that a power cut before the next upload slot does not lose them; 0: none.
-    int ended_upload = 0;
     bool operator==(const LiveRecord&) const = default;
 
     // Whether it names a month brought in.

@@ -26,6 +26,7 @@ inline constexpr const char* kPictureTime = "last picture time";
 inline constexpr const char* kPicture = "last picture";
 inline constexpr const char* kUploadTime = "last upload";
 inline constexpr const char* kUploadResult = "upload result";
+inline constexpr const char* kSourceWarning = "source warning";
 }  // namespace status_key
 
 // Written whole or not at all; throws std::runtime_error naming the file on failure.

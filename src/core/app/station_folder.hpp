@@ -18,6 +18,7 @@ inline constexpr const char* kLiveRecord = "LIVE.INI";           // what live mo
 inline constexpr const char* kLiveStatus = "live-status.txt";    // what live mode last did
 inline constexpr const char* kLiveLock = ".skyquilt-live.lock";  // one live mode per folder
 inline constexpr const char* kWebLinks = "WEBLINKS.INI";         // the Links page's addresses
+inline constexpr const char* kServerCopy = "SERVER.INI";         // what the server was last given
 }  // namespace station_file
 
 // The sub-folder names.

@@ -1,6 +1,8 @@
 // A monthly count file written as its month's chart PNG and upload JPEG.
 #include "core/chart/month_charts.hpp"
 
+#include <system_error>
+
 #include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/chart/tracer.hpp"
@@ -36,6 +38,15 @@ MonthChartsWritten write_month_charts(const MonthChartsRequest& request, const F
         jpg_autoClick(pictures.upload, request.working_folder, stem,
                       {"", request.month_text, request.year_text}, {}, false);
     return {png.written, jpeg.written.empty() ? std::filesystem::path() : jpeg.written.front()};
+}
+
+bool chart_outdated(const std::filesystem::path& picture, const std::filesystem::path& count_file) {
+    std::error_code ec;
+    const auto drawn = std::filesystem::last_write_time(picture, ec);
+    if (ec) return true;
+    const auto counted = std::filesystem::last_write_time(count_file, ec);
+    // A count file that cannot be looked at is read (and reported) by the drawing.
+    return ec || drawn < counted;
 }
 
 }  // namespace skyquilt::chart

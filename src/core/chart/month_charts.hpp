@@ -32,4 +32,8 @@ struct MonthChartsWritten {
 MonthChartsWritten write_month_charts(const MonthChartsRequest& request, const Font& font,
                                       const app::Observer& observer);
 
+// Whether a month's picture must be drawn again before it goes anywhere: it is missing, or
+// older than the count file it was drawn from (a month imported or brought in since).
+bool chart_outdated(const std::filesystem::path& picture, const std::filesystem::path& count_file);
+
 }  // namespace skyquilt::chart

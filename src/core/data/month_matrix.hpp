@@ -26,6 +26,29 @@ struct MonthMatrix {
     bool operator==(const MonthMatrix&) const = default;
 };
 
+// Counts only grow in knowledge: each hour `fresh` has no count for takes the count `kept`
+// holds (a detection program that emptied or rotated its file says nothing about the hours it
+// counted before). Counts that changed to another number stay as `fresh` has them. Returns
+// how many hours were kept so.
+inline int keep_counted_hours(MonthMatrix& fresh, const MonthMatrix& kept) {
+    int restored = 0;
+    for (int d = 1; d <= kDays; ++d)
+        for (int h = 0; h < kHours; ++h)
+            if (fresh.at(d, h) < 0 && kept.at(d, h) >= 0) {
+                fresh.at(d, h) = kept.at(d, h);
+                ++restored;
+            }
+    return restored;
+}
+
+// The hours that hold a count (0 or more).
+inline int counted_hours(const MonthMatrix& m) {
+    int n = 0;
+    for (const auto& row : m.cells)
+        for (const auto v : row) n += v >= 0;
+    return n;
+}
+
 // The finished hours of a day that hold no count, told apart: a receiver that hears nothing
 // counts 0 ("without meteors"), a detection program that wrote nothing leaves "???" ("without
 // data").

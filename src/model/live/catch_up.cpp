@@ -73,14 +73,34 @@ void CatchUp::at_refresh(TextSource source) {
 
 void CatchUp::at_start(TextSource source, sources::YearMonth month, int day) {
     const auto r = live_cycle().recorded();
-    if (!r || r->source != info_name(source)) return;
-    if (source == TextSource::MeteorV8 && (r->day < 1 || r->day > 31)) return;
-    const LiveState::Period ended{month_key({r->year, r->month}), r->day};
-    const bool later =
-        source == TextSource::MeteorV8
-            ? days_of({from_month_key(ended.month_key), ended.day}) < days_of({month, day})
-            : ended.month_key < month_key(month);
-    if (later) bring_in_since(source, ended, month, day);
+    const bool recorded = r && r->source == info_name(source) &&
+                          (source != TextSource::MeteorV8 || (r->day >= 1 && r->day <= 31));
+    if (recorded) {
+        const LiveState::Period ended{month_key({r->year, r->month}), r->day};
+        const bool later =
+            source == TextSource::MeteorV8
+                ? days_of({from_month_key(ended.month_key), ended.day}) < days_of({month, day})
+                : ended.month_key < month_key(month);
+        if (later) {
+            bring_in_since(source, ended, month, day);
+            return;
+        }
+    }
+    reread_ended(source, month, day);
+}
+
+// A start in the new period's first two hours (a restart, a resume after a stop at 00:30)
+// reads the ended period again, as the refreshes of those hours do: its last hour may have
+// been written late, while live mode was down. Only a period this station counted.
+void CatchUp::reread_ended(TextSource source, sources::YearMonth month, int day) {
+    if (!in_first_two_hours(source, program().date.now)) return;
+    const Day ended = source == TextSource::MeteorV8
+                          ? day_of(days_of({month, day}) - std::chrono::days{1})
+                          : Day{from_month_key(month_key(month) - 1), 0};
+    if (!file_exists(live_cycle().file_of_month(ended.month))) return;
+    const LiveState::Period period{month_key(ended.month), ended.day};
+    program().live.ended_period = period;
+    bring_in_ended(source, period);
 }
 
 // From the ended period up to the one before today: a month for the sources whose files
@@ -154,9 +174,7 @@ bool CatchUp::write_month(const data::MonthMatrix& imported, sources::YearMonth 
     } catch (const std::exception&) {
         written.clear();  // a file that is not there yet
     }
-    for (int d = 1; d <= 31; ++d)
-        for (int h = 0; h < 24; ++h)
-            if (matrix.at(d, h) < 0) matrix.at(d, h) = written.at(d, h);
+    data::keep_counted_hours(matrix, written);
     live_cycle().note_counts_of(matrix, month);
     if (!month_data().write_month(month, matrix)) return false;
     const DateTime now = program().date.now;

@@ -1,7 +1,8 @@
 // What a text source's live mode brings in besides the current hour: the ended month (Meteor
 // v 8: the ended day) at the first refresh of the new one and again at the refreshes of its
 // first two hours, for a detection program that writes its last hour late; at a start, the
-// month or the days a stopped run did not bring in. An ended month whose file changed goes to
+// month or the days a stopped run did not bring in, or, in the new period's first two hours,
+// the ended period again. An ended month whose file changed goes to
 // the server at the next upload slot.
 #pragma once
 
@@ -28,6 +29,7 @@ class CatchUp : public Subsystem {
     void at_start(TextSource source, sources::YearMonth month, int day);
 
   private:
+    void reread_ended(TextSource source, sources::YearMonth month, int day);
     void bring_in_since(TextSource source, LiveState::Period ended, sources::YearMonth month,
                         int day);
     void bring_in_ended(TextSource source, LiveState::Period ended);

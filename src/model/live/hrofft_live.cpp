@@ -127,9 +127,10 @@ void HrofftLive::begin_live(const std::filesystem::path& chosen) {
     window().hrofft.Image2 = Picture{};
     window().hrofft.Image1 = Picture{working_path("process.png"), {}, {}};
     shell().show_page(Page::HROFFT_tab);
-    const hrofft::PictureStamp chosen_stamp = hrofft::stamp_of(app::path_text(chosen));
-    live.restore_ended_upload({chosen_stamp.year, chosen_stamp.month});
     finish_recorded_month(chosen);
+    // A start in a month's first two hours looks for the ended month's late pictures, as the
+    // ticks of those hours do.
+    look_for_late_pictures();
     if (!analyse_picture_month(chosen)) return;
     window().processbar.position += 25;
     show_today();
@@ -317,8 +318,7 @@ void HrofftLive::process_picture(const std::filesystem::path& picture) {
     window().chart.veskname.text = program().monthly_file_name;
     // The month's count file as the data page writes it: unchanged bytes are not written.
     const DateTime now = program().date.now;
-    month_data().write_month({now.year, now.month}, program().matrix);
-    live_cycle().note_saved();
+    live_cycle().note_saved(month_data().write_month({now.year, now.month}, program().matrix));
 }
 
 // The date texts, the four selectors and the month's names back on today's date.

@@ -236,8 +236,19 @@ void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& c
     shell().save_settings();
 }
 
-void LiveCycle::note_saved() {
-    note("Saved vesk/" + program().monthly_file_name + " and img/" + program().png_name);
+void LiveCycle::note_saved(bool count_file_written) {
+    const std::string count = "vesk/" + program().monthly_file_name;
+    const std::string png = "img/" + program().png_name;
+    // A PNG export that failed was reported (once) with its reason.
+    const bool png_saved = !program().live.export_problems.contains("png");
+    std::string text;
+    if (png_saved)
+        text = count_file_written ? "Saved " + count + " and " + png
+                                  : "Saved " + png + " (" + count + " unchanged)";
+    else
+        text = count_file_written ? "Saved " + count + "; " + png + " not saved"
+                                  : "Saved nothing: " + count + " unchanged, " + png + " not saved";
+    note(text);
     window().processbar.position = 0;
 }
 
@@ -274,19 +285,10 @@ void LiveCycle::record(const std::string& source, sources::YearMonth month, int 
     full.year = month.year;
     full.month = month.month;
     full.day = day;
-    const bool ended_changed = ended_upload_changed(full);
     // The picture changes every ten minutes and is not worth a write of its own.
-    if (program().live.record && same_month && !ended_changed) return;
+    if (program().live.record && same_month) return;
     full.picture = picture;
     write_record(full);
-}
-
-bool LiveCycle::ended_upload_changed(LiveRecord& r) {
-    const auto& ended = program().live.ended_upload_month;
-    const int now = ended ? from_month_key(*ended).year * 100 + from_month_key(*ended).month : 0;
-    if (now == r.ended_upload) return false;
-    r.ended_upload = now;
-    return true;
 }
 
 void LiveCycle::record_start(const std::filesystem::path& chosen) {
@@ -294,7 +296,6 @@ void LiveCycle::record_start(const std::filesystem::path& chosen) {
     r.source = program().settings.live_source;
     r.file = app::path_text(chosen);
     r.resumable = true;
-    ended_upload_changed(r);
     // The caller says why live mode will not resume by itself.
     app::write_live_record(program().working_folder(), r);
     program().live.record = r;
@@ -316,22 +317,6 @@ void LiveCycle::write_record(const LiveRecord& r) {
     } catch (const std::exception& e) {
         report_once(e.what());
     }
-}
-
-void LiveCycle::record_ended_upload() {
-    if (!program().live.record) return;
-    LiveRecord r = *program().live.record;
-    if (ended_upload_changed(r)) write_record(r);
-}
-
-void LiveCycle::restore_ended_upload(sources::YearMonth month) {
-    const auto r = recorded();
-    if (!r || r->ended_upload <= 0) return;
-    const sources::YearMonth ended{r->ended_upload / 100, r->ended_upload % 100};
-    if (ended.month < 1 || ended.month > 12 || month_key(ended) >= month_key(month)) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(file_of_month(ended), ec)) return;
-    program().live.ended_upload_month = month_key(ended);
 }
 
 void LiveCycle::report_once(const std::string& problem) {

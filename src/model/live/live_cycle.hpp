@@ -49,8 +49,10 @@ class LiveCycle : public Subsystem {
     // The monthly count file, PNG and JPEG names of the current date fields' month.
     void name_month_files();
     std::filesystem::path monthly_file_path();
-    // Says that the month's count file and chart PNG are saved (a note, never a box).
-    void note_saved();
+    // Says what the refresh saved (a note, never a box): the month's count file when its bytes
+    // changed (`count_file_written`), the chart PNG unless its export failed (whose reason was
+    // reported once).
+    void note_saved(bool count_file_written);
     // The silence warning. The month's counts were read: the end of the last hour with a count
     // above 0 is when the last data ended (the start of live mode when the month has none).
     void note_counts();
@@ -76,11 +78,6 @@ class LiveCycle : public Subsystem {
     void record_start(const std::filesystem::path& chosen);
     void record_stop();
 
-    // The live record written again when the ended month waiting for the server changed.
-    void record_ended_upload();
-    // At a start: the ended month that a stopped run had not yet sent waits again.
-    void restore_ended_upload(sources::YearMonth month);
-
     // Reports a failure of a live refresh once; the same failure again stays silent until
     // a refresh succeeds.
     void report_once(const std::string& problem);
@@ -96,8 +93,6 @@ class LiveCycle : public Subsystem {
     void note_data_until(std::int64_t last);
     // The record as this run last wrote it, else as the folder keeps it.
     LiveRecord kept_record();
-    // Brings the record's ended upload to the one waiting; whether it changed.
-    bool ended_upload_changed(LiveRecord& r);
     void write_record(const LiveRecord& r);
 };
 

@@ -89,6 +89,10 @@ void LiveGuard::uploaded(bool done, const std::string& detail) {
     set(key::kUploadResult, (done ? "done: " : "aborted: ") + detail);
 }
 
+void LiveGuard::source_warning(const std::string& warning) {
+    set(key::kSourceWarning, warning.empty() ? "none" : warning);
+}
+
 void LiveGuard::set(const std::string& name, const std::string& value) {
     if (!lock_) return;
     bool found = false;

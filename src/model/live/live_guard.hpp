@@ -41,6 +41,8 @@ class LiveGuard : public Subsystem {
     void refreshed(bool ok, const std::string& detail);
     void picture(const std::string& name);
     void uploaded(bool done, const std::string& detail);
+    // What the source no longer gives; empty once it gives it again.
+    void source_warning(const std::string& warning);
 
     // The status file written once at the end of a batch (a timer's tick), however many
     // events the tick had.

@@ -128,14 +128,15 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     const sources::YearMonth month{now.year, now.month};
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
-    live_cycle().restore_ended_upload(month);
     catch_up().at_start(source, month, now.day);
     // Imported aside: a failed import leaves the month's file as it was. Spectrum Lab's start
     // reads the file chosen when its name is not one of the monthly VESK-YYYYMM.dat files
     // (a resume names the one of its own start, maybe of an ended month); the refreshes read
     // the month's own file.
     const bool own_name = source == TextSource::SpectrumLab && !is_monthly_data_name(chosen);
+    live.source_stamps = source_stamps(source);
     data::MonthMatrix counts = import_month(source, month, now.day, own_name ? chosen : "");
+    keep_counted(source, month, now.day, counts, own_name ? chosen : "");
     record_import(source, month, now.day);
     program().matrix = counts;
     live.imported_month = month_key(month);
@@ -151,11 +152,11 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     live_cycle().set_selectors_to_date();
     program().current_month = true;
     live_cycle().name_month_files();
-    write_current_month(month, counts);
-    live_cycle().note_saved();
+    const bool written = write_current_month(month, counts);
     // A start reads the month back as any later visit would: its "load" tells the month in
     // process.
     month_data().load_month(live_cycle().monthly_file_path());
+    live_cycle().note_saved(written);
     live.last_data_ms.reset();
     live.silent = false;
     live_cycle().note_counts();
@@ -204,6 +205,8 @@ void LiveSources::tick(TextSource source) {
 void LiveSources::ten_minute_reload(int minute) {
     if (minute % 10 != 0) return;
     auto& live = program().live;
+    // The month in memory holds counts its file could not take: the file is older.
+    if (live.unsaved_counts) return;
     const std::int64_t this_minute = naive_ms(program().date.now) / 60000;
     const auto file = month_file_shown();
     const auto stamp = stamp_of(file);
@@ -258,8 +261,10 @@ bool LiveSources::hourly_refresh(TextSource source) {
     const DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
     data::MonthMatrix counts;
+    live.source_stamps = source_stamps(source);
     try {
         counts = import_month(source, month, now.day);
+        keep_counted(source, month, now.day, counts);
     } catch (const std::exception& e) {
         live_guard().refreshed(false, e.what());
         live_cycle().report_once(e.what());
@@ -272,15 +277,20 @@ bool LiveSources::hourly_refresh(TextSource source) {
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
     program().matrix = counts;
     const auto file = live_cycle().file_of_month(month);
+    bool written = false;
     try {
-        write_current_month(month, counts);
+        written = write_current_month(month, counts);
     } catch (const std::exception& e) {
         // A full disk refuses the file at every hour: one message, until a write succeeds.
         live_guard().refreshed(false, e.what());
         live_cycle().report_once(e.what());
+        // The counts came all the same: the silence warning must not take them for a silence,
+        // nor the ten-minute reload put the older file's counts in their place.
+        live.unsaved_counts = true;
+        live_cycle().note_counts();
         return false;
     }
-    live_cycle().note_saved();
+    live.unsaved_counts = false;
     live.source_problem.clear();
     live_guard().refreshed(true, "wrote " + app::path_text(file));
     if (now.month == program().month_in_process) {
@@ -291,15 +301,65 @@ bool LiveSources::hourly_refresh(TextSource source) {
         program().month_in_process = now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;
+    live_cycle().note_saved(written);
     live_cycle().note_counts();
     return true;
 }
 
 // The month's file written when its counts changed; either way the station's log says that
 // the refresh (or the start) brought the month's file up to date.
-void LiveSources::write_current_month(sources::YearMonth month, const data::MonthMatrix& counts) {
-    if (!month_data().write_month(month, counts))
-        ui().event("write", app::path_text(live_cycle().file_of_month(month)) + " (unchanged)");
+bool LiveSources::write_current_month(sources::YearMonth month, const data::MonthMatrix& counts) {
+    if (month_data().write_month(month, counts)) return true;
+    ui().event("write", app::path_text(live_cycle().file_of_month(month)) + " (unchanged)");
+    return false;
+}
+
+std::string LiveSources::source_text(TextSource source, sources::YearMonth month, int day,
+                                     const std::filesystem::path& chosen) {
+    const std::filesystem::path folder = program().settings.source_folder;
+    switch (source) {
+        case TextSource::MAnalyzer:
+            return app::path_text(program().live.manalyzer_path);
+        case TextSource::Msd:
+            return app::path_text(folder) + " (its .hor files)";
+        case TextSource::SpectrumLab:
+            return app::path_text(chosen.empty() ? folder / sources::spectrum_lab_file_name(month)
+                                                 : chosen);
+        case TextSource::MeteorV8:
+            return app::path_text(
+                folder / sources::meteorv8_file_name(sources::meteorv8_day_key(day, month)));
+    }
+    return {};
+}
+
+void LiveSources::keep_counted(TextSource source, sources::YearMonth month, int day,
+                               data::MonthMatrix& counts, const std::filesystem::path& chosen) {
+    const auto file = live_cycle().file_of_month(month);
+    data::MonthMatrix written;
+    written.clear();
+    if (file_exists(file)) {
+        try {
+            data::read_monthly_file(file, written);
+        } catch (const std::exception&) {
+            written.clear();  // an unreadable file keeps nothing; its write says why
+        }
+    }
+    const int kept = data::keep_counted_hours(counts, written);
+    auto& said = program().live.shrink_warning;
+    if (kept == 0) {
+        if (!said.empty()) live_guard().source_warning("");
+        said.clear();
+        return;
+    }
+    const std::string warning =
+        source_text(source, month, day, chosen) + " no longer gives " + std::to_string(kept) +
+        (kept == 1 ? " hour" : " hours") + " already counted in " + month.month_text() + "/" +
+        month.year_text() + ": they keep their counts in " + app::path_text(file.filename());
+    // Said once: the same source gives the same gap at every refresh until it comes back.
+    if (warning == said) return;
+    said = warning;
+    inform(warning);  // the log keeps it as a "message" line
+    live_guard().source_warning(warning);
 }
 
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {
@@ -335,6 +395,50 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
         }
     }
     return m;
+}
+
+std::vector<std::optional<FileStamp>> LiveSources::source_stamps(TextSource source) {
+    const std::filesystem::path folder = program().settings.source_folder;
+    const DateTime now = program().date.now;
+    const sources::YearMonth month{now.year, now.month};
+    switch (source) {
+        case TextSource::MAnalyzer:
+            return {stamp_of(program().live.manalyzer_path)};
+        case TextSource::Msd: {
+            // The hour just finished is in today's file, or in yesterday's just after midnight.
+            const auto today = std::chrono::sys_days{std::chrono::year_month_day{
+                std::chrono::year{now.year}, std::chrono::month{now.month},
+                std::chrono::day{now.day}}};
+            const std::chrono::year_month_day yesterday{today - std::chrono::days{1}};
+            return {stamp_of(folder / sources::msd_daily_file_name(now.day, month)),
+                    stamp_of(folder / sources::msd_daily_file_name(
+                                          static_cast<int>(unsigned(yesterday.day())),
+                                          {static_cast<int>(yesterday.year()),
+                                           static_cast<int>(unsigned(yesterday.month()))}))};
+        }
+        case TextSource::SpectrumLab:
+            return {stamp_of(folder / sources::spectrum_lab_file_name(month))};
+        case TextSource::MeteorV8:
+            return {stamp_of(
+                folder / sources::meteorv8_file_name(sources::meteorv8_day_key(now.day, month)))};
+    }
+    return {};
+}
+
+void LiveSources::refresh_changed_source() {
+    handle([&] {
+        for (const TextSource source : {TextSource::MAnalyzer, TextSource::Msd,
+                                        TextSource::SpectrumLab, TextSource::MeteorV8}) {
+            const LiveSourceKind& kind = kind_of(source);
+            if (program().settings.live_source != kind.settings_name) continue;
+            if (!(window().timers.*(kind.timer)).enabled) return;  // not live
+            if (!program().live.imported_month) return;
+            read_clock_numbers();
+            if (source_stamps(source) == program().live.source_stamps) return;
+            if (hourly_refresh(source)) reloaded_now();
+            return;
+        }
+    });
 }
 
 // ---- Shared pieces --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
@@ -41,6 +42,11 @@ class LiveSources : public Subsystem {
     data::MonthMatrix import_month(TextSource source, sources::YearMonth month, int day,
                                    const std::filesystem::path& chosen = {});
 
+    // Before an upload: a text source whose files changed since they were last read is read
+    // again (the month written and shown), so that an hour its program finished after the
+    // hourly refresh reaches the server at this slot, not an hour later.
+    void refresh_changed_source();
+
   private:
     void start(TextSource source);
     void start_chosen(TextSource source, const std::optional<std::filesystem::path>& chosen);
@@ -51,9 +57,20 @@ class LiveSources : public Subsystem {
     // Whether the month was written and shown.
     bool hourly_refresh(TextSource source);
     std::filesystem::path month_file_shown();
+    // The stamps of the files the source's refresh reads for the hour under way.
+    std::vector<std::optional<FileStamp>> source_stamps(TextSource source);
     void reloaded_now();
+    // A live start or refresh never turns an hour already counted back to unknown: the
+    // hours the source no longer gives keep the month's file's counts, and the gap is said
+    // once (the log, the Messages and the status).
+    void keep_counted(TextSource source, sources::YearMonth month, int day,
+                      data::MonthMatrix& counts, const std::filesystem::path& chosen = {});
+    // The source's file (MSD: its folder) read for `month`, as the warnings name it.
+    std::string source_text(TextSource source, sources::YearMonth month, int day,
+                            const std::filesystem::path& chosen);
     void record_import(TextSource source, sources::YearMonth month, int day);
-    void write_current_month(sources::YearMonth month, const data::MonthMatrix& counts);
+    // Whether the month's file was written (its bytes changed).
+    bool write_current_month(sources::YearMonth month, const data::MonthMatrix& counts);
 };
 
 }  // namespace skyquilt::model

@@ -1,11 +1,12 @@
 // The uploads: one now (the Internet page's Start, an armed upload slot, a live start), Stop,
-// the armed upload timer and the Uploader's reports; and an ended month whose count file
-// changed after its last upload (its last hour brought in at the first refresh of the new
-// month, a late line, a late HROFFT picture, a start after a power cut): its chart is drawn
-// again from the file, and both go to the server at the next upload slot, in an upload of
-// their own right after the current month's. The two files are read when the upload starts,
-// so a live refresh that rewrites them meanwhile cannot send a mixed pair; the live timers
-// therefore run on during an upload. Every result is an "upload" event.
+// the armed upload timer and the Uploader's reports. After each slot's own upload, every month
+// among the current one and the two before whose files differ from what the server was last
+// given (SERVER.INI, written after each upload done) goes up in an upload of its own: an ended
+// month whose last hour came late, a month whose last upload found the server down, a month a
+// power cut left unsent. An ended month's chart is drawn again from its count file when it is
+// missing or older. The two files are read when the upload starts, so a live refresh that
+// rewrites them meanwhile cannot send a mixed pair; the live timers therefore run on during an
+// upload. Every result is an "upload" event.
 #include "model/upload/transfers.hpp"
 
 #include <string>
@@ -14,10 +15,13 @@
 
 #include "core/app/calendar.hpp"
 #include "core/app/os_file.hpp"
+#include "core/chart/month_charts.hpp"
 #include "core/data/month_files.hpp"
+#include "core/upload/server_copy.hpp"
 #include "core/upload/upload_period.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
+#include "model/live/live_sources.hpp"
 #include "model/model_options.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/internet_page.hpp"
@@ -69,7 +73,9 @@ void Transfers::upload_now() {
             ++program().transfers_skipped;
             ui().event("upload",
                        "skipped " + app::path_text(count_file.filename()) + " is not there yet");
-            if (p.live.ended_upload_month) start_ended_month_upload();
+            slot_month_ = month_key({p.date.now.year, p.date.now.month});
+            behind_ = months_behind(slot_month_);
+            send_next_behind();
             return;
         }
         chart_view().write_month_jpegs();
@@ -91,12 +97,15 @@ void Transfers::upload_now() {
                                          "the chart could not be written: " + jpeg->second));
             return;
         }
+        slot_month_ = month_key({p.date.now.year, p.date.now.month});
+        behind_.reset();
         auto job = month_job([&] { return std::pair{count_file, jpeg_file}; });
         if (!job) return;
         if (options().uploads_to_this_machine_only &&
             !upload::is_loopback_server(job->settings.server)) {
             ++program().transfers_skipped;
             ui().event("upload", "skipped simulated run");
+            slot_month_.reset();
             return;
         }
         set_transfer_controls_enabled(false);
@@ -107,6 +116,9 @@ void Transfers::upload_now() {
 
 void Transfers::stop() {
     handle([&] {
+        // Stop means the months behind too: they wait for the next slot.
+        behind_.reset();
+        slot_month_.reset();
         if (running_ && uploader()) uploader()->cancel();
         set_transfer_controls_enabled(true);
         window().internet.ftp_progress.position = 0;
@@ -124,8 +136,11 @@ void Transfers::timer_fired() {
                                       .daily_hour = p.settings.daily_hour,
                                       .hour = p.date.now.hour,
                                       .minute = p.date.now.minute};
+        if (!upload::upload_due(in)) return;
+        // An hour the detection program finished after the hourly refresh goes up now.
+        live_sources().refresh_changed_source();
         // upload_now writes the JPEG before it sends it.
-        if (upload::upload_due(in)) upload_now();
+        upload_now();
     });
 }
 
@@ -156,6 +171,7 @@ void Transfers::finished(const upload::UploadResult& result) {
 void Transfers::start_job(upload::UploadJob job) {
     running_kind_ = job.kind;
     running_unattended_ = unattended();
+    running_files_ = job.files;
     if (!uploader()) {
         running_ = true;
         finished(upload::aborted(job.kind, "Upload not available"));
@@ -184,6 +200,7 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         page.ftp_file.text = "Files uploaded on vesk server : " + names;
         ui().event("upload", "done" + listed);
         live_guard().uploaded(true, names);
+        record_sent();
         // The first upload since start-up or the last live start.
         if (p.transfers_done <= 1) {
             station_form().observerpExit();
@@ -200,17 +217,71 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
     page.transfertaborded.text = "Transfer aborted : " + std::to_string(p.transfers_aborted);
     set_transfer_controls_enabled(true);
     page.ftp_progress.position = 0;
-    // An ended month waiting for the server goes right after the current month's upload,
-    // and waits on (for the next slot) until it is done.
-    auto& waiting = p.live.ended_upload_month;
-    if (const auto ended = std::exchange(running_ended_month_, std::nullopt)) {
-        if (result.done && waiting == ended) {
-            waiting.reset();
-            live_cycle().record_ended_upload();
-        }
-    } else if (waiting) {
-        start_ended_month_upload();
+    running_files_.clear();
+    // The months the server lacks go right after the slot's own upload, one after another;
+    // one that fails waits for the next slot.
+    if (!slot_month_) return;
+    if (!behind_) behind_ = months_behind(slot_month_);
+    send_next_behind();
+}
+
+void Transfers::record_sent() {
+    try {
+        upload::record_sent(program().working_folder(), running_files_);
+    } catch (const std::exception& e) {
+        // The server has the files: at worst they are sent once more.
+        live_cycle().report_once(e.what());
     }
+}
+
+std::deque<int> Transfers::months_behind(std::optional<int> sent) {
+    std::deque<int> months;
+    if (!sent) return months;
+    upload::ServerCopy copy;
+    try {
+        copy = upload::read_server_copy(program().working_folder());
+    } catch (const std::exception& e) {
+        live_cycle().report_once(e.what());  // as if the server held nothing: all go up
+    }
+    // The slot's own upload sent the current month as it stands: the two before are looked at.
+    for (int key = *sent - 1; key >= *sent - 2; --key) {
+        const sources::YearMonth month = from_month_key(key);
+        const data::MonthFiles files = live_cycle().files_of_month(month);
+        std::error_code ec;
+        if (!std::filesystem::exists(files.count_file, ec)) continue;  // not this station's
+        try {
+            if (chart::chart_outdated(files.monthly_jpeg, files.count_file))
+                write_ended_month_charts(month);
+            const auto count = upload::snapshot_file(files.count_file);
+            const auto jpeg = upload::snapshot_file(files.monthly_jpeg);
+            if (!upload::server_holds(copy, count.name, count.bytes) ||
+                !upload::server_holds(copy, jpeg.name, jpeg.bytes))
+                months.push_back(key);
+        } catch (const std::exception& e) {
+            live_cycle().report_once(e.what());
+        }
+    }
+    return months;
+}
+
+bool Transfers::send_next_behind() {
+    while (behind_ && !behind_->empty()) {
+        const sources::YearMonth month = from_month_key(behind_->front());
+        behind_->pop_front();
+        auto job = month_job([&] {
+            const data::MonthFiles files = live_cycle().files_of_month(month);
+            return std::pair{files.count_file, files.monthly_jpeg};
+        });
+        // A month whose files cannot be read was counted as aborted, and its report went on.
+        if (!job) return true;
+        set_transfer_controls_enabled(false);
+        window().internet.ftp_progress.position = 0;
+        start_job(std::move(*job));
+        return true;
+    }
+    behind_.reset();
+    slot_month_.reset();
+    return false;
 }
 
 void Transfers::set_transfer_controls_enabled(bool enabled) {
@@ -224,8 +295,6 @@ void Transfers::set_transfer_controls_enabled(bool enabled) {
 }
 
 void Transfers::ended_month_changed(sources::YearMonth month) {
-    program().live.ended_upload_month = month_key(month);
-    live_cycle().record_ended_upload();
     // The station's own pictures of that month show its final counts at once; a failure here
     // is tried again before the upload.
     try {
@@ -240,21 +309,6 @@ std::filesystem::path Transfers::write_ended_month_charts(sources::YearMonth mon
     // The histogram shows the month's last day.
     chart_view().write_month_charts(count_file, month, app::days_in_month(month.month, month.year));
     return count_file;
-}
-
-void Transfers::start_ended_month_upload() {
-    const auto& pending = program().live.ended_upload_month;
-    if (!pending) return;
-    const sources::YearMonth month = from_month_key(*pending);
-    running_ended_month_ = pending;
-    auto job = month_job([&] {
-        return std::pair{write_ended_month_charts(month),
-                         live_cycle().files_of_month(month).monthly_jpeg};
-    });
-    if (!job) return;
-    set_transfer_controls_enabled(false);
-    window().internet.ftp_progress.position = 0;
-    start_job(std::move(*job));
 }
 
 std::optional<upload::UploadJob> Transfers::month_job(
