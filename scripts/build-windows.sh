@@ -65,11 +65,12 @@ prefixes=()
 cmake_dep() {  # cmake_dep SOURCE_DIR PREFIX CMAKE_ARGS...: a static Release build
   local src=$1 prefix=$2
   shift 2
+  # Chained: a failed step must fail the build even where the caller tests its status.
   cmake -S "$src" -B "$src/build-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$src/build-windows.log"
-  nice -n 5 cmake --build "$src/build-windows" -j"$jobs" >>"$src/build-windows.log"
-  cmake --install "$src/build-windows" >>"$src/build-windows.log"
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$src/build-windows.log" &&
+    nice -n 5 cmake --build "$src/build-windows" -j"$jobs" >>"$src/build-windows.log" &&
+    cmake --install "$src/build-windows" >>"$src/build-windows.log"
 }
 build_libdeflate() {
   make -C "$1" -j"$jobs" CC=$triple-gcc-posix AR=$triple-ar libdeflatestatic.lib >/dev/null

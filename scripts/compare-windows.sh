@@ -60,6 +60,7 @@ for side in linux windows; do
   run $side live spectrumlab "$d/spectrumlab/VESK-202612.dat" --workdir "$d/lstation" \
     --simulate 2026-12-31T20:00 2027-01-02T00:30 >"$work/$side-live.txt" 2>&1
   echo "== $side: config with accented names, an import, the config listing"
+  mkdir -p "$d/astation"
   run $side config --workdir "$d/astation" --first-name Jürgen --name "Müller Lüdenscheid" \
     --country Germany --city Köln --longitude 6:57:30E --latitude 50:56:33N \
     --frequency 143.050 --receiver "Empfänger FT-817" --email jm@example.org >/dev/null
