@@ -6,6 +6,8 @@
 #
 #   tests/windows/serve_test.sh [WINDOWS_BUILD]   (build-windows)
 set -euo pipefail
+# A step that fails says which, rather than ending the test without a word.
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND (exit $?)" >&2' ERR
 cd "$(dirname "$0")/../.."
 cli="$(realpath "${1:-build-windows}")/bin/skyquilt-cli.exe"
 export WINEDEBUG=-all
