@@ -13,7 +13,12 @@ install(TARGETS skyquilt-cli RUNTIME DESTINATION .)
 install(FILES ${_fonts} DESTINATION fonts)
 install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION fonts
         RENAME LICENSE-DejaVu.txt)
-install(FILES README.md DESTINATION . RENAME README.txt)
+# README.txt with CR LF line ends, as Notepad shows them.
+file(READ ${PROJECT_SOURCE_DIR}/README.md _readme)
+string(REPLACE "\n" "\r\n" _readme "${_readme}")
+file(WRITE ${PROJECT_BINARY_DIR}/README.txt "${_readme}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 
 set(CPACK_GENERATOR "NSIS;ZIP")
 set(CPACK_PACKAGE_NAME skyquilt)
@@ -29,6 +34,9 @@ set(CPACK_NSIS_DISPLAY_NAME "Skyquilt VESK Lab")
 # Also the Start-menu folder's name, the same from one version to the next.
 set(CPACK_NSIS_PACKAGE_NAME "Skyquilt VESK Lab")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# The uninstall entry (Apps and features): the program's own icon, not its folder.
+set(CPACK_NSIS_INSTALLED_ICON_NAME skyquilt-cli.exe)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "skyquilt ${PROJECT_VERSION}")
 # A 64-bit installer, as the program: it runs where 32-bit programs cannot (wine without its
 # 32-bit part).
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
@@ -40,9 +48,22 @@ set(CPACK_NSIS_MENU_LINKS "README.txt" "Skyquilt VESK Lab README")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA "!include \"${PROJECT_SOURCE_DIR}/cmake/installer/menu.nsh\"")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA
     "Delete \"$SMPROGRAMS\\$MUI_TEMP\\Skyquilt VESK Lab command line.lnk\"")
-set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS
-    "!include \"${PROJECT_SOURCE_DIR}/cmake/installer/startup.nsh\"")
-set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "Delete \"$SMSTARTUP\\Skyquilt VESK Lab station.lnk\"")
+set(_uninstall_key "!define SKYQUILT_UNINSTALL_KEY \"${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"")
+set(_vendor_key "Software\\${CPACK_PACKAGE_VENDOR}")
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "${_uninstall_key}
+!include \"${PROJECT_SOURCE_DIR}/cmake/installer/startup.nsh\"")
+# The uninstaller takes the Startup shortcut away (from this user's folder, and the all-users
+# one where older installers put it), and leaves no empty vendor key behind: the template
+# deletes only the key below it.
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+Delete \"$SMSTARTUP\\Skyquilt VESK Lab station.lnk\"
+IfShellVarContextAll 0 skyquilt_startup_gone
+  SetShellVarContext current
+  Delete \"$SMSTARTUP\\Skyquilt VESK Lab station.lnk\"
+  SetShellVarContext all
+skyquilt_startup_gone:
+DeleteRegKey SHCTX \"${_vendor_key}\\${CPACK_PACKAGE_INSTALL_REGISTRY_KEY}\"
+DeleteRegKey /ifempty SHCTX \"${_vendor_key}\"")
 if(SKYQUILT_GUI)
   include(SkyquiltWindowsWindow)
 endif()

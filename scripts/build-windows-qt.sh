@@ -31,6 +31,8 @@ if [ "${1:-}" = "--print" ]; then
 fi
 if [ -f "$prefix/.complete" ]; then
   echo "Qt $version for Windows is in the cache: $prefix"
+  # An older version of this script left the unpacked source and the build beside it.
+  rm -rf "$cache/src/qt6-base-$version" "$cache/src/qt6-base-$version-build"
   exit 0
 fi
 
@@ -46,25 +48,43 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # apt-get source needs deb-src entries; add Debian's own when none is configured.
-src="$cache/src"
-mkdir -p "$src"
-tree="$src/qt6-base-$version"
-if [ ! -d "$tree" ]; then
-  if [ -z "$(apt-cache showsrc qt6-base 2>/dev/null)" ]; then
-    echo "Enabling Debian's source packages (deb-src) for apt-get source."
-    cat >/etc/apt/sources.list.d/skyquilt-deb-src.sources <<'EOF'
+source "$(dirname "$0")/lib/debian-source.sh"
+if [ -z "$(source_versions qt6-base)" ]; then
+  echo "Enabling Debian's source packages (deb-src) for apt-get source."
+  cat >/etc/apt/sources.list.d/skyquilt-deb-src.sources <<'EOF'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
-    apt-get update -qq
-  fi
-  debversion="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-  (cd "$src" && apt-get source -qq --download-only "qt6-base=$debversion")
-  dpkg-source -x --no-check "$src"/qt6-base_"${debversion#*:}".dsc "$tree"
+  apt-get update -qq
 fi
+# The source: the newest Debian revision of the host's Qt that the archive serves (the host's
+# moc, rcc and uic must be of the same Qt), kept in the cache for a rebuild; only its unpacked
+# tree and the build go once Qt is installed.
+src="$cache/src"
+mkdir -p "$src"
+debversion="" skipped=()
+for candidate in $(source_versions qt6-base); do
+  upstream=${candidate#*:}
+  [ "${upstream%%[+~-]*}" = "$version" ] || continue
+  if fetch_source "$cache" qt6-base "$candidate"; then
+    debversion=$candidate
+    break
+  fi
+  echo "qt6-base $candidate: the archive does not serve its source" >&2
+  skipped+=("$candidate")
+done
+if [ -z "$debversion" ]; then
+  tried=${skipped[*]:-none listed}
+  echo "no source of Qt $version can be fetched ($tried): try again when the archive serves it" >&2
+  exit 1
+fi
+[ ${#skipped[@]} -eq 0 ] ||
+  echo "Using qt6-base $debversion, the newest that could be fetched (not ${skipped[*]})"
+tree="$src/qt6-base-$version"
+unpack_source "$cache" qt6-base "$debversion" "$tree"
 
 # Qt 6.4's Windows platform plugin asks the OpenGL module whether GL is software GL whenever
 # dynamic GL is on, even with OpenGL off: the question is asked only with OpenGL.
@@ -129,6 +149,8 @@ step cmake --build "$build" -j"$jobs"
 step cmake --install "$build"
 seconds=$(( $(date +%s) - start ))
 echo "$seconds" >"$prefix/.build-seconds"
+echo "$debversion" >"$prefix/.source-version"
 touch "$prefix/.complete"
+rm -rf "$tree" "$build"
 echo "Qt $version for Windows built in $((seconds / 60)) min $((seconds % 60)) s;" \
   "installed size $(du -sh "$prefix" | cut -f1)"

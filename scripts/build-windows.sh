@@ -46,11 +46,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # --- deb-src entries, for `apt-get source` ---------------------------------------------------
-source_version() {  # the newest version of a source package in apt's lists, or nothing
-  apt-cache showsrc --only-source "$1" 2>/dev/null | awk '/^Version:/ {print $2}' |
-    sort -V | tail -n 1
-}
-if [ -z "$(source_version libpng1.6)" ]; then
+source scripts/lib/debian-source.sh
+if [ -z "$(source_versions libpng1.6)" ]; then
   echo "== Enabling deb-src entries"
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
     sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
@@ -68,11 +65,12 @@ prefixes=()
 cmake_dep() {  # cmake_dep SOURCE_DIR PREFIX CMAKE_ARGS...: a static Release build
   local src=$1 prefix=$2
   shift 2
+  # Chained: a failed step must fail the build even where the caller tests its status.
   cmake -S "$src" -B "$src/build-windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$src/build-windows.log"
-  nice -n 5 cmake --build "$src/build-windows" -j"$jobs" >>"$src/build-windows.log"
-  cmake --install "$src/build-windows" >>"$src/build-windows.log"
+    -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$src/build-windows.log" &&
+    nice -n 5 cmake --build "$src/build-windows" -j"$jobs" >>"$src/build-windows.log" &&
+    cmake --install "$src/build-windows" >>"$src/build-windows.log"
 }
 build_libdeflate() {
   make -C "$1" -j"$jobs" CC=$triple-gcc-posix AR=$triple-ar libdeflatestatic.lib >/dev/null
@@ -106,21 +104,11 @@ build_cpp-httplib() {  # the library as one header, with Windows sockets
     >"$2/lib/pkgconfig/cpp-httplib.pc"
 }
 for pkg in libdeflate libpng1.6 libjpeg-turbo freetype curl googletest cpp-httplib; do
-  version=$(source_version "$pkg")
-  [ -n "$version" ] || { echo "no source package $pkg in apt's lists" >&2; exit 1; }
-  prefix="$cache/$pkg-${version//[:+~]/_}"
-  prefixes+=("$prefix")
-  [ -f "$prefix/.built" ] && continue
-  echo "== Building $pkg $version for Windows into $prefix"
-  start=$SECONDS
-  rm -rf "$prefix" "$cache/src/$pkg"
-  mkdir -p "$cache/src/$pkg"
-  (cd "$cache/src/$pkg" && apt-get source -qq "$pkg=$version" >/dev/null)
-  src=$(find "$cache/src/$pkg" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  "build_$pkg" "$src" "$prefix" "${version%%-*}"
-  rm -rf "$cache/src/$pkg"
-  touch "$prefix/.built"
-  echo "   $pkg: $((SECONDS - start)) s"
+  # build_<package> TREE PREFIX UPSTREAM_VERSION
+  build() { "build_$pkg" "$1" "$2" "$(v=${3#*:}; echo "${v%%-*}")"; }
+  cached_library "$cache" "$pkg" build
+  echo "   $pkg: $library_prefix"
+  prefixes+=("$library_prefix")
 done
 # CLI11 is one header folder: Debian's libcli11-dev's own headers.
 cli11="$cache/cli11-$(dpkg-query -W -f='${Version}' libcli11-dev | tr ':+~' ___)"

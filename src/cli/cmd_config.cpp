@@ -16,12 +16,12 @@
 #include "cli/station_config.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/os_file.hpp"
+#include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/settings.hpp"
 #include "core/app/station_check.hpp"
 #include "core/app/stored_text.hpp"
 #include "core/app/zero_padded.hpp"
-#include "core/text/cp1252.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/upload_settings.hpp"
@@ -126,7 +126,7 @@ bool apply_observer(app::Observer& o, const Given& given) {
     auto take = [&](const char* option, const std::function<void(const std::string&)>& set) {
         const auto it = given.find(option);
         if (it == given.end()) return;
-        set(text::cp1252_from_utf8(it->second));
+        set(app::text_from_argument(it->second));
         changed = true;
     };
     take("--first-name", [&](const std::string& v) { o.first_name = text::trim(v); });

@@ -16,6 +16,7 @@
 #include "core/app/event_log.hpp"
 #include "core/app/live_lock.hpp"
 #include "core/app/os_file.hpp"
+#include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/app/station_check.hpp"
 #include "core/app/stop_request.hpp"
@@ -244,11 +245,51 @@ void stop_live(model::Model& model, PrintingUi& ui, model::PolledUploader& uploa
     ui.event("stop", "");
 }
 
+// A resumed start (at logon, by a service) has nobody watching its console: its failure goes
+// into the station's event log, where `status`, the station page and the window's next start
+// find it. A folder that is no station (no COLOR.INI) gets no event log of its own.
+void record_failed_start(const std::filesystem::path& workdir, const std::string& why) {
+    const app::StationFolder files(workdir);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(files.settings_file(), ec)) return;
+    const bool ut = app::load_program_options(files.program_options_file()).clock_ut;
+    const model::ComputerClock clock;
+    std::string reason = why;
+    for (char& c : reason)
+        if (c == '\r' || c == '\n') c = ' ';
+    app::EventLogWriter log(
+        [&] { return workdir; },
+        [](const std::string& problem) { std::cerr << "skyquilt-cli: " << problem << '\n'; });
+    log.append(text::printable(app::event_stamp(ut ? clock.now_ut() : clock.now()) + " " +
+                               app::kStartFailedEvent + " " + reason));
+}
+
+void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, bool& started);
+
 }  // namespace
 
 void run_live(const LiveArgs& args, const CommonOptions& common) {
     check_arguments(args);
-    const std::filesystem::path workdir = live_station(common);
+    bool started = false;
+    try {
+        const std::filesystem::path workdir = live_station(common);
+        try {
+            run_live_in(args, workdir, started);
+        } catch (const std::exception& e) {
+            if (args.resume && !started) record_failed_start(workdir, e.what());
+            throw;
+        }
+    } catch (const std::exception& e) {
+        if (!args.at_logon || started) throw;
+        std::cerr << "skyquilt-cli: error: " << text::printable(e.what()) << '\n';
+        app::wait_for_key_on_error();
+        throw QuietFailure{1};
+    }
+}
+
+namespace {
+
+void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, bool& started) {
     const SimulatedSpan span = simulated_span(args);
     const bool simulated = span.from.has_value();
     model::ComputerClock computer_clock;
@@ -280,6 +321,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     running = &model;
 
     start_source(model, ui, uploader, start, simulated);
+    started = true;
     const auto page = args.serve.empty() ? nullptr : serve_beside_live(workdir, args.serve);
     if (simulated) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
@@ -295,5 +337,7 @@ void run_live(const LiveArgs& args, const CommonOptions& common) {
     }
     stop_live(model, ui, uploader);
 }
+
+}  // namespace
 
 }  // namespace skyquilt::cli

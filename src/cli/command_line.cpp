@@ -168,6 +168,9 @@ void add_live_command(CLI::App& app, CommonOptions& common) {
     sub->add_flag("--resume", args->resume,
                   "Start the live source of the working folder's last live start (the live "
                   "record LIVE.INI) without SOURCE and PATH, as a service does after a reboot");
+    sub->add_flag("--at-logon", args->at_logon,
+                  "Started at logon (the Startup shortcut): when live mode cannot start, the "
+                  "console stays open with the reason until a key is pressed");
     sub->add_option("--simulate", args->simulate,
                     "Run on a simulated clock from FROM to TO (local times YYYY-MM-DDThh:mm), "
                     "as fast as the machine allows. A simulated run writes the working folder's "

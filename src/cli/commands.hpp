@@ -57,6 +57,7 @@ struct LiveArgs {
     bool utc = false;
     bool local = false;
     bool resume = false;
+    bool at_logon = false;  // started at logon: a failed start waits for a key
     bool upload_anyway = false;
     std::string serve;  // ADDRESS:PORT of the station page, empty: none
 };

@@ -8,7 +8,6 @@
 #include "core/app/os_file.hpp"
 #include "core/app/platform.hpp"
 #include "core/app/station_check.hpp"
-#include "core/text/cp1252.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/settings_exposure.hpp"
 
@@ -47,7 +46,7 @@ void row(const std::string& caption, const std::string& value) {
 }
 
 // A stored text as the terminal shows it.
-std::string shown(const std::string& cp1252) { return text::utf8_from_cp1252(cp1252); }
+std::string shown(const std::string& cp1252) { return app::terminal_text(cp1252); }
 
 std::string angle_text(const std::string& deg, const std::string& min, const std::string& sec,
                        const std::string& sign, const char* minus, const char* plus) {

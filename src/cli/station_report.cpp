@@ -48,12 +48,16 @@ std::string event_text(const std::optional<text::KeyValues>& status, const char*
 }
 
 std::string live_mode_text(const std::optional<app::LiveHolder>& holder,
-                           const std::optional<text::KeyValues>& status) {
+                           const std::optional<text::KeyValues>& status,
+                           const std::optional<app::FailedStart>& failed_start) {
     if (holder) {
         std::string who = holder->program.empty() ? "another program" : holder->program;
         if (holder->pid > 0) who += ", process " + std::to_string(holder->pid);
         return "running (" + who + ")";
     }
+    if (failed_start)
+        return "not running: the start of " + failed_start->minute +
+               " failed: " + failed_start->reason;
     if (status) {
         if (const auto stopped = text::value_of(*status, key::kStopped))
             return "not running (stopped " + *stopped + ")";
@@ -64,19 +68,12 @@ std::string live_mode_text(const std::optional<app::LiveHolder>& holder,
     return "not running";
 }
 
-// The event name of a log line ("2026-12-31 21:00:00 silence MSD since ..." gives "silence").
-std::string event_name(const std::string& line) {
-    if (line.size() < 21) return "";
-    const auto end = line.find(' ', 20);
-    return line.substr(20, end == std::string::npos ? std::string::npos : end - 20);
-}
-
 // The last silence warning of the event log, unless data came back or live mode started or
 // stopped after it.
 std::string silence_text(const Station& station, const model::DateTime& t) {
     const app::YearMonth month{t.year, t.month};
     for (const std::string& line : app::latest_events(station.folder, month, kSilenceLookBack)) {
-        const std::string name = event_name(line);
+        const std::string name = app::event_name(line);
         // "YYYY-MM-DD hh:mm:ss silence SOURCE since TIME"
         if (name == "silence")
             return "no new data from " + (line.size() > 28 ? line.substr(28) : "the source") +
@@ -141,8 +138,10 @@ std::vector<StatusLine> live_lines(const Station& station, const model::DateTime
     std::vector<StatusLine> lines = {
         {"Working folder", app::path_text(station.folder)},
         {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
-        {"Live mode",
-         lock_problem.empty() ? live_mode_text(holder, status) : "unknown (" + lock_problem + ")"},
+        {"Live mode", lock_problem.empty() ? live_mode_text(holder, status,
+                                                            app::unanswered_failed_start(
+                                                                station.folder, {t.year, t.month}))
+                                           : "unknown (" + lock_problem + ")"},
         {"Last refresh", event_text(status, key::kRefreshTime, key::kRefreshResult)},
         {"Last picture", event_text(status, key::kPictureTime, key::kPicture)},
         {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},

@@ -74,5 +74,41 @@ TEST(EventLog, a_refusing_folder_is_reported_once_per_failing_stretch) {
     EXPECT_EQ(problems.size(), 2u);
 }
 
+// A failed start stays the station's news until live mode starts or stops again; it is found
+// across a month end and not in a log without one.
+TEST(EventLog, a_failed_start_is_unanswered_until_the_next_start_or_stop) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;  // oldest first
+        std::optional<FailedStart> expected;
+    };
+    const std::string failed = "2026-12-01 07:02:10 start-failed No live mode to resume in C:\\S";
+    const FailedStart found{"2026-12-01 07:02", "No live mode to resume in C:\\S"};
+    const std::vector<Case> cases = {
+        {"alone", {failed}, found},
+        {"after_a_stop", {"2026-11-30 23:00:00 stop", failed}, found},
+        {"followed_by_other_events", {failed, "2026-12-01 07:05:00 message hello"}, found},
+        {"answered_by_a_start", {failed, "2026-12-01 08:00:00 start msd C:\\x.hor"}, std::nullopt},
+        {"answered_by_a_stop", {failed, "2026-12-01 08:00:00 stop"}, std::nullopt},
+        {"last_month",
+         {"2026-11-30 22:00:00 start-failed why"},
+         FailedStart{"2026-11-30 22:00", "why"}},
+        {"none", {"2026-12-01 01:00:00 write a"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        EventLogWriter log([&] { return dir.path(); }, [](const std::string&) {});
+        for (const std::string& line : c.lines) log.append(line);
+        const auto got = unanswered_failed_start(dir.path(), {2026, 12});
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
+        if (got) {
+            EXPECT_EQ(got->minute, c.expected->minute) << c.name;
+            EXPECT_EQ(got->reason, c.expected->reason) << c.name;
+        }
+    }
+    TempDir empty;
+    EXPECT_FALSE(unanswered_failed_start(empty.path(), {2026, 12}));
+}
+
 }  // namespace
 }  // namespace skyquilt::app

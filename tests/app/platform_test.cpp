@@ -44,6 +44,31 @@ TEST(OsName, names_the_running_system) {
 #endif
 }
 
+// An accented field typed on the command line reaches the files in Windows-1252 once, and the
+// listing shows it as the terminal reads it. On Windows the arguments arrive in Windows-1252
+// already (program_arguments converts the wide command line) and the console is set to it: a
+// second conversion would turn every accented letter into '?'.
+TEST(TerminalText, accented_fields_convert_once_each_way) {
+    struct Case {
+        const char* typed_on_windows;  // as program_arguments gives it there
+        const char* typed_elsewhere;   // as a UTF-8 terminal types it
+        const char* stored;            // Windows-1252, as OBSERVER.INI holds it
+    };
+    for (const Case c : {Case{"J\xFCrgen", "J\xC3\xBCrgen", "J\xFCrgen"},
+                         Case{"M\xFCller", "M\xC3\xBCller", "M\xFCller"},
+                         Case{"K\xF6ln", "K\xC3\xB6ln", "K\xF6ln"},
+                         Case{"\x80 \xE9\xE8", "\xE2\x82\xAC \xC3\xA9\xC3\xA8", "\x80 \xE9\xE8"},
+                         Case{"Lyon", "Lyon", "Lyon"}}) {
+#ifdef _WIN32
+        const std::string typed = c.typed_on_windows;
+#else
+        const std::string typed = c.typed_elsewhere;
+#endif
+        EXPECT_EQ(text_from_argument(typed), c.stored) << c.stored;
+        EXPECT_EQ(terminal_text(c.stored), typed) << c.stored;
+    }
+}
+
 TEST(LocalTime, reads_a_plausible_date_of_the_computer_clock) {
     const DateTime t = local_time();
     const std::time_t now = std::time(nullptr);

@@ -320,6 +320,53 @@ INSTANTIATE_TEST_SUITE_P(
         NoResume{"neither", [](const auto&) {}, {}, "live needs SOURCE and PATH, or --resume"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The Startup shortcut's command in a station that has nothing to resume: the console (here
+// no terminal, so nobody to wait for) shows the reason, and the keeper finds it later in the
+// event log and in `status`, until live mode runs there again.
+TEST(Service, a_logon_start_that_cannot_resume_leaves_its_reason_for_the_keeper) {
+    TempDir dir;
+    const auto work = dir / "station";
+    write_complete_station(work);
+    app::write_default_settings(work / "COLOR.INI", work.string(), work.string(), "Linux");
+    const std::string none;
+    const auto logon =
+        run_cli_with_input({"live", "--resume", "--at-logon", "--workdir", work.string()}, none);
+    EXPECT_EQ(logon.exit_code, 1);
+    EXPECT_NE(logon.err.find("COLOR.INI names no live source"), std::string::npos) << logon.err;
+    EXPECT_EQ(logon.err.find("Press"), std::string::npos) << "no terminal, no wait: " << logon.err;
+
+    std::string log;
+    for (const auto& f : std::filesystem::directory_iterator(work / "events"))
+        log += read_bytes(f.path());
+    EXPECT_NE(log.find(" start-failed No live mode to resume in " + work.string()),
+              std::string::npos)
+        << log;
+    const auto status = run_cli({"status", "--workdir", work.string()});
+    EXPECT_EQ(line_of(status.out, "Live mode").rfind("not running: the start of ", 0), 0u)
+        << status.out;
+    EXPECT_NE(line_of(status.out, "Live mode").find("failed: No live mode to resume"),
+              std::string::npos)
+        << status.out;
+
+    // Live mode started since (a run on a later simulated day): the failure is old news.
+    const auto hor = write_msd_day(work);
+    ASSERT_EQ(run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
+                       "2026-12-31T01:00", "2026-12-31T01:10"})
+                  .exit_code,
+              0);
+    const auto after = run_cli({"status", "--workdir", work.string(), "--at", "2026-12-31T02:00"});
+    EXPECT_EQ(line_of(after.out, "Live mode").find("failed"), std::string::npos) << after.out;
+
+    // A folder that is no station gets no event log of its own; the reason is still told.
+    const auto bare = dir / "not a station";
+    std::filesystem::create_directories(bare);
+    const auto nothing =
+        run_cli_with_input({"live", "--resume", "--at-logon", "--workdir", bare.string()}, none);
+    EXPECT_EQ(nothing.exit_code, 1);
+    EXPECT_NE(nothing.err.find("it has no COLOR.INI"), std::string::npos) << nothing.err;
+    EXPECT_FALSE(std::filesystem::exists(bare / "events"));
+}
+
 TEST(Service, one_live_mode_per_folder_sigterm_stops_it_and_a_killed_one_is_taken_over) {
     TempDir dir;
     const auto work = dir / "station";

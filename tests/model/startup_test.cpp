@@ -57,6 +57,34 @@ TEST_F(ModelTest, first_run_in_an_empty_folder_writes_defaults_and_asks_for_the_
     EXPECT_FALSE(win().internet.save_jpg_ftp.enabled);
 }
 
+// A live start at logon that failed left its reason in the event log: the window's next start
+// tells it in the status line and the Messages log (never a box over the window), until live
+// mode runs again.
+TEST_F(ModelTest, start_up_tells_a_failed_live_start_of_the_event_log) {
+    write_bytes(path("events/events-2026-07.log"),
+                "2026-07-14 07:01:00 start-failed No live mode to resume in X: it has no "
+                "COLOR.INI\r\n");
+    start();
+    const auto it = std::find_if(ui.messages.begin(), ui.messages.end(), [](const Message& m) {
+        return m.text.rfind("Live mode did not start", 0) == 0;
+    });
+    ASSERT_NE(it, ui.messages.end()) << ::testing::PrintToString(ui.texts());
+    EXPECT_EQ(it->text,
+              "Live mode did not start on 2026-07-14 07:01: No live mode to resume in X: it has "
+              "no COLOR.INI");
+    EXPECT_EQ(it->kind, MessageKind::Note);
+
+    // Live mode ran since: nothing more to tell.
+    write_bytes(path("events/events-2026-07.log"),
+                "2026-07-14 07:01:00 start-failed why\r\n2026-07-14 08:00:00 start msd x\r\n");
+    ui.messages.clear();
+    start();
+    EXPECT_EQ(std::count_if(
+                  ui.messages.begin(), ui.messages.end(),
+                  [](const Message& m) { return m.text.rfind("Live mode did not start", 0) == 0; }),
+              0);
+}
+
 TEST_F(ModelTest, start_up_prepares_grid_headings_lamps_and_pictures) {
     start();
     const auto& grid = win().vesk_data.StringGrid1;

@@ -6,6 +6,8 @@
 #
 #   tests/windows/serve_test.sh [WINDOWS_BUILD]   (build-windows)
 set -euo pipefail
+# A step that fails says which, rather than ending the test without a word.
+trap 'echo "FAILED: line $LINENO: $BASH_COMMAND (exit $?)" >&2' ERR
 cd "$(dirname "$0")/../.."
 cli="$(realpath "${1:-build-windows}")/bin/skyquilt-cli.exe"
 export WINEDEBUG=-all
@@ -15,9 +17,17 @@ station="$work/Station é"
 mkdir -p "$station"
 windows_path() { echo "Z:${1//\//\\}"; }
 server=
+# Ends this test's server only: the wine prefix is shared, and a taskkill by name would end
+# every skyquilt-cli.exe of another run on it too.
+stop_server() {
+  [ -n "$server" ] || return 0
+  kill "$server" 2>/dev/null || true
+  for _ in $(seq 50); do kill -0 "$server" 2>/dev/null || break; sleep 0.2; done
+  kill -9 "$server" 2>/dev/null || true
+  server=
+}
 cleanup() {
-  [ -z "$server" ] || kill "$server" 2>/dev/null || true
-  wine taskkill /F /IM skyquilt-cli.exe >/dev/null 2>&1 || true
+  stop_server
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,9 +64,7 @@ for bad in '/../../../../etc/passwd' '/..%2f..%2fetc%2fpasswd' '/..%5c..%5cwindo
   [ "$(status "$url$bad")" = 404 ] || fail "$bad was not refused"
 done
 [ "$(status -X POST "$url/")" = 405 ] || fail "a POST was not refused"
-kill "$server"
-wine taskkill /F /IM skyquilt-cli.exe >/dev/null 2>&1 || true
-server=
+stop_server
 
 # Another address: the token made on first use, required on every request.
 other=$(hostname -I 2>/dev/null | awk '{print $1}')

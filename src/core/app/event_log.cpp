@@ -1,7 +1,9 @@
 // The event log.
 #include "core/app/event_log.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "core/text/append_file.hpp"
 #include "core/text/input_file.hpp"
@@ -76,6 +78,26 @@ void EventLogWriter::append(const std::string& line) {
     if (failing_) return;
     failing_ = true;
     if (report_) report_("cannot append to the event log " + app::path_text(file) + ": " + problem);
+}
+
+std::string event_name(const std::string& line) {
+    if (line.size() < 21) return "";
+    const auto end = line.find(' ', 20);
+    return line.substr(20, end == std::string::npos ? std::string::npos : end - 20);
+}
+
+std::optional<FailedStart> unanswered_failed_start(const std::filesystem::path& folder,
+                                                   YearMonth newest) {
+    // A few days of a running station's events; a failed start is followed by none.
+    constexpr std::size_t kLookBack = 2000;
+    constexpr std::size_t kReasonAt = std::string_view("YYYY-MM-DD hh:mm:ss start-failed ").size();
+    for (const std::string& line : latest_events(folder, newest, kLookBack)) {
+        const std::string name = event_name(line);
+        if (name == kStartFailedEvent)
+            return FailedStart{line.substr(0, 16), line.substr(std::min(line.size(), kReasonAt))};
+        if (name == "start" || name == "stop") return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> latest_events(const std::filesystem::path& folder, YearMonth newest,

@@ -16,6 +16,8 @@
 namespace skyquilt::app {
 
 inline constexpr const char* kEventLogFolder = station_sub::kEvents;
+// The event of a live start that failed where nobody watched (at logon, by a service).
+inline constexpr const char* kStartFailedEvent = "start-failed";
 
 // folder/events/events-YYYY-MM.log
 std::filesystem::path event_log_file(const std::filesystem::path& folder, YearMonth month);
@@ -44,5 +46,19 @@ std::optional<YearMonth> month_of_line(const std::string& line);
 // months. Only the end of a large file is read. Missing or unreadable files give nothing.
 std::vector<std::string> latest_events(const std::filesystem::path& folder, YearMonth newest,
                                        std::size_t count, int months_back = 1);
+
+// The event name of a line ("2026-12-31 21:00:00 silence MSD since ..." gives "silence").
+std::string event_name(const std::string& line);
+
+// A failed live start as its event line ("YYYY-MM-DD hh:mm:ss start-failed REASON") keeps it.
+struct FailedStart {
+    std::string minute;  // "YYYY-MM-DD hh:mm"
+    std::string reason;
+};
+
+// The newest failed live start of the event log of `newest` and the month before, when no
+// live start or stop came after it: the station has not run since.
+std::optional<FailedStart> unanswered_failed_start(const std::filesystem::path& folder,
+                                                   YearMonth newest);
 
 }  // namespace skyquilt::app

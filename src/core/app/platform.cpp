@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/app/os_file.hpp"
+#include "core/text/cp1252.hpp"
 
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
@@ -18,11 +19,17 @@
 #include <tlhelp32.h>
 // CommandLineToArgvW
 #include <shellapi.h>
+// _getch
+#include <conio.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #else
 #include <sys/utsname.h>
+#include <unistd.h>
+
+#include <iostream>
 #endif
 
 namespace skyquilt::app {
@@ -156,6 +163,19 @@ std::vector<std::string> program_arguments(int, char**) {
     return out;
 }
 
+void wait_for_key_on_error() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return;
+    // A start at logon runs minimised: the keeper must see the error.
+    if (HWND console = GetConsoleWindow()) {
+        ShowWindow(console, SW_RESTORE);
+        SetForegroundWindow(console);
+    }
+    std::fputs("Press a key to close this window.\n", stderr);
+    std::fflush(stderr);
+    _getch();
+}
+
 std::filesystem::path program_folder() {
     wchar_t buffer[MAX_PATH * 4];
     const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
@@ -223,12 +243,35 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+void wait_for_key_on_error() {
+    if (!isatty(STDIN_FILENO)) return;
+    std::cerr << "Press Enter to close this window." << std::endl;
+    std::string line;
+    std::getline(std::cin, line);
+}
+
 std::filesystem::path program_folder() {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
 }
 
 #endif
+
+std::string text_from_argument(std::string_view argument) {
+#ifdef _WIN32
+    return std::string(argument);
+#else
+    return text::cp1252_from_utf8(argument);
+#endif
+}
+
+std::string terminal_text(std::string_view text) {
+#ifdef _WIN32
+    return std::string(text);
+#else
+    return text::utf8_from_cp1252(text);
+#endif
+}
 
 bool process_listed(const std::vector<ProcessEntry>& list, std::string_view executable) {
     return std::any_of(list.begin(), list.end(), [&](const ProcessEntry& p) {

@@ -44,6 +44,18 @@ std::string program_name();
 // stored or used mangled). On Windows it also sets the console's output to Windows-1252
 // until the program ends, so that the program's text shows as written.
 std::vector<std::string> program_arguments(int argc, char** argv);
+// A text typed on the command line (one of program_arguments()) as the program's text,
+// Windows-1252: as given on Windows, where program_arguments() has already converted it;
+// decoded from the terminal's UTF-8 elsewhere (a character beyond Windows-1252 becomes ?).
+std::string text_from_argument(std::string_view argument);
+// The program's text (Windows-1252) as the terminal shows it: as it is on Windows, whose
+// console program_arguments() has set to Windows-1252; in UTF-8 elsewhere.
+std::string terminal_text(std::string_view text);
+// After an error that someone must read (a start at logon, in a console that would close at
+// once): brings the console window to the front, says "Press a key to close this window." on
+// standard error and waits for a key. Returns at once when standard input is no console or
+// terminal (a service, a script), as nobody would press the key.
+void wait_for_key_on_error();
 // The folder that holds this process's executable (where the Windows build keeps its fonts).
 std::filesystem::path program_folder();
 // True when a listed process's executable file name, or else its full path, equals

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/app/event_log.hpp"
 #include "core/app/live_record.hpp"
 #include "core/app/observer.hpp"
 #include "core/app/os_file.hpp"
@@ -81,7 +82,17 @@ void Shell::FormCreate() {
         window().hrofft.Image1.missing_text = "No HROFFT picture yet: start Live > HROFFT";
         // Last: the server's settings, and a word at once when others can read its password.
         internet_page().load_server_settings();
+        tell_failed_start();
     });
+}
+
+void Shell::tell_failed_start() {
+    // A live start at logon or by a service that failed had nobody watching its console: its
+    // reason, kept in the event log, is told at the next start until live mode runs again.
+    const DateTime now = program().options.clock_ut ? clock().now_ut() : clock().now();
+    const auto failed =
+        app::unanswered_failed_start(program().working_folder(), {now.year, now.month});
+    if (failed) note("Live mode did not start on " + failed->minute + ": " + failed->reason);
 }
 
 void Shell::FormShow() { run_show_handler(window().page); }

@@ -48,6 +48,7 @@ class Shell : public Subsystem {
     void set_year_lists();
     bool create_sub_folders(const std::filesystem::path& working_folder);
     void stop_start_up(const std::string& message, bool error = false);
+    void tell_failed_start();
     void write_default_files();
     bool read_settings_and_observer();
     bool read_settings_files();
