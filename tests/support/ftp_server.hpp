@@ -43,7 +43,7 @@ struct FtpServerOptions {
     bool hostile_replies = false;
     bool c1_replies = false;    // the 8-bit escapes of terminals in the same answers
     long endless_listing = -1;  // >= 0: LIST and NLST send this many bytes (0: no end)
-    std::string stall_names;  // non-empty: only uploads of names holding it stall
+    std::string stall_names;    // non-empty: only uploads of names holding it stall
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);

@@ -32,31 +32,31 @@ ReadRecord read_keys(const std::filesystem::path& file) {
     text::for_each_line_pair(
         file,
         [&](const std::string& line, const std::string& next) {
-        const std::string key = text::upper(text::trim(line));
-        bool known = true;
-        if (key == "[LIVE SOURCE]") {
-            r.source = text::trim(next);
-        } else if (key == "[LIVE FILE]") {
-            r.file = next;  // a path: as written, letter case and blanks kept
-            read.has_file = true;
-        } else if (key == "[RESUME]") {
-            r.resumable = text::upper(text::trim(next)) == "YES";
-        } else if (key == "[YEAR]") {
-            r.year = text::lenient_int(next);
-        } else if (key == "[MONTH]") {
-            r.month = text::lenient_int(next);
-        } else if (key == "[DAY]") {
-            r.day = text::lenient_int(next);
-        } else if (key == "[PICTURE]") {
-            r.picture = next;
-        } else if (key == "[ENDED UPLOAD]") {
-            // Kept by earlier versions: the record of what the server holds took over.
-        } else {
-            known = false;
-        }
-        read.any_key |= known;
-        return known;
-    },
+            const std::string key = text::upper(text::trim(line));
+            bool known = true;
+            if (key == "[LIVE SOURCE]") {
+                r.source = text::trim(next);
+            } else if (key == "[LIVE FILE]") {
+                r.file = next;  // a path: as written, letter case and blanks kept
+                read.has_file = true;
+            } else if (key == "[RESUME]") {
+                r.resumable = text::upper(text::trim(next)) == "YES";
+            } else if (key == "[YEAR]") {
+                r.year = text::lenient_int(next);
+            } else if (key == "[MONTH]") {
+                r.month = text::lenient_int(next);
+            } else if (key == "[DAY]") {
+                r.day = text::lenient_int(next);
+            } else if (key == "[PICTURE]") {
+                r.picture = next;
+            } else if (key == "[ENDED UPLOAD]") {
+                // Kept by earlier versions: the record of what the server holds took over.
+            } else {
+                known = false;
+            }
+            read.any_key |= known;
+            return known;
+        },
         text::kMaxSettingsLineBytes);
     return read;
 }

@@ -57,7 +57,7 @@ class Transfers : public Subsystem {
 
     bool running_ = false;
     upload::JobKind running_kind_ = upload::JobKind::Upload;
-    bool running_unattended_ = false;  // started by an upload slot, not by a click
+    bool running_unattended_ = false;                  // started by an upload slot, not by a click
     std::vector<upload::FileSnapshot> running_files_;  // what the running upload sends
     // The slot's months behind, once its own upload ended; nothing while that one runs.
     std::optional<std::deque<int>> behind_;
