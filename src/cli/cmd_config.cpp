@@ -244,7 +244,7 @@ bool apply_options(app::ProgramOptions& o, const Given& given) {
 void refuse_unstorable_values(const Given& given) {
     for (const auto& [option, value] : given) app::refuse_control_characters(option, value);
     if (const auto it = given.find("--email"); it != given.end())
-        app::refuse_unstorable_email(text::cp1252_from_utf8(it->second));
+        app::refuse_unstorable_email(app::text_from_argument(it->second));
 }
 
 // ---- The command -------------------------------------------------------------------------
