@@ -63,8 +63,8 @@ class UnattendedTest : public ModelTest {
 
 TEST_F(UnattendedTest, a_month_end_with_nobody_there_is_logged_not_boxed) {
     start_station();
-    run_until(at(2027, 1, 1, 0, 59), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
-    // Until January's counts are in, no chart goes under January's name: the one shown is
+    run_until(at(2027, 1, 1, 0, 39), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
+    // Until January's file is there, no chart goes under January's name: the one shown is
     // still December's.
     EXPECT_FALSE(std::filesystem::exists(path("img/Dupont_012027.jpg")));
     run_until(at(2027, 1, 1, 2, 5), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
@@ -77,9 +77,9 @@ TEST_F(UnattendedTest, a_month_end_with_nobody_there_is_logged_not_boxed) {
     }
     // The new month's source file missing at the first refresh: said once.
     EXPECT_EQ(messages_containing("VESK-202701.dat"), 1u);
-    // Every slot from 00:05 to 00:55, until the month's count file is written at 01:00,
-    // says why nothing went up.
-    EXPECT_EQ(ui.count_events("upload skipped Dupont_012027vesk.TXT is not there yet"), 6u);
+    // Every slot from 00:05 to 00:35 says why nothing went up; Spectrum Lab's January file
+    // appears at 00:40, and the 00:45 slot reads the changed source before it uploads.
+    EXPECT_EQ(ui.count_events("upload skipped Dupont_012027vesk.TXT is not there yet"), 4u);
     EXPECT_EQ(ui.count_events("rollover 01/2027"), 1u);
     // Dec 31 23h and Jan 1 0h came in: no three hours of silence by 02:05.
     EXPECT_EQ(ui.count_events("silence"), 0u)
