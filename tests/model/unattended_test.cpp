@@ -20,23 +20,24 @@ class UnattendedTest : public ModelTest {
     // month's file appears at `january_at` (without lines until its first hour ends).
     std::function<void()> spectrum_lab(int delay_s, const DateTime& january_at) {
         return [this, delay_s, january_at] {
-            std::vector<std::string> december, january;
-            for (int h = 0; h < 24; ++h) {
-                const DateTime written =
-                    from_naive_ms(naive_ms(at(2026, 12, 31, h, 0)) + 3600000 + delay_s * 1000);
-                if (naive_ms(clock.time) >= naive_ms(written))
-                    december.push_back("20261231" + two(h) + ",7");
-            }
-            write_spectrum_lab("202612", december);
+            write_spectrum_lab("202612", hours_written(at(2026, 12, 31, 0, 0), 24, 7, delay_s));
             if (naive_ms(clock.time) < naive_ms(january_at)) return;
-            for (int h = 0; h < 3; ++h) {
-                const DateTime written =
-                    from_naive_ms(naive_ms(at(2027, 1, 1, h, 0)) + 3600000 + delay_s * 1000);
-                if (naive_ms(clock.time) >= naive_ms(written))
-                    january.push_back("20270101" + two(h) + ",9");
-            }
-            write_spectrum_lab("202701", january);
+            write_spectrum_lab("202701", hours_written(at(2027, 1, 1, 0, 0), 3, 9, delay_s));
         };
+    }
+
+    // The "YYYYMMDDhh,count" lines of the first `hours` hours of `day` that Spectrum Lab has
+    // written by now, each `delay_s` seconds after its hour ends.
+    std::vector<std::string> hours_written(const DateTime& day, int hours, int count,
+                                           int delay_s) const {
+        std::vector<std::string> lines;
+        for (int h = 0; h < hours; ++h) {
+            const long long written = naive_ms(day) + (h + 1) * 3600000LL + delay_s * 1000LL;
+            if (naive_ms(clock.time) >= written)
+                lines.push_back(std::to_string(day.year) + two(day.month) + two(day.day) + two(h) +
+                                "," + std::to_string(count));
+        }
+        return lines;
     }
 
     static std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
