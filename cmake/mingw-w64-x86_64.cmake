@@ -27,10 +27,11 @@ string(REPLACE ";" ":" _pc_path "${_pc_dirs}")
 set(ENV{PKG_CONFIG_LIBDIR} "${_pc_path}")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# Test programs (and gtest's test discovery) run under wine.
+# Test programs (and gtest's test discovery) run under wine, through a script that tries again a
+# start wine dropped before the program ran.
 find_program(SKYQUILT_WINE wine)
 if(SKYQUILT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${SKYQUILT_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/run-under-wine.sh)
 endif()
 
 # One program with nothing beside it but its fonts: the C++ runtime, winpthreads and every
