@@ -8,7 +8,7 @@
 
 #include "core/chart/export.hpp"
 #include "core/chart/tracer.hpp"
-#include "core/text/atomic_file.hpp"
+#include "core/files/atomic_file.hpp"
 
 namespace {
 

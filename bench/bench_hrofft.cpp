@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app/observer.hpp"
 #include "core/hrofft/echo_analysis.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/png_libpng.hpp"
+#include "core/station/observer.hpp"
 #include "hrofft/test_pictures.hpp"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/observer.hpp"
 #include "core/hrofft/echo_analysis.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_reader.hpp"
+#include "core/station/observer.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "live_station.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "hrofft/test_pictures.hpp"
 #include "live_station.hpp"
-#include "model/upload/polled_uploader.hpp"
+#include "model/transfers/polled_uploader.hpp"
 #include "support/ftp_server.hpp"
 
 namespace {
@@ -70,32 +70,27 @@ void BM_SoakThreeMonthsHrofftWithUploads(benchmark::State& state) {
 
         const std::size_t fds_at_start = open_descriptors();
         const auto t0 = std::chrono::steady_clock::now();
-        model::PolledUploader uploader;
+        model::transfers::PolledUploader uploader;
         station.clock.ms = at(2026, 10, 1, 0, 5);
         station.model = std::make_unique<model::Model>(
             model::Ports{station.clock, station.ui, station.browser, station.processes, &uploader},
             station.root);
-        station.model->shell.FormCreate();
-        station.model->shell.FormShow();
-        station.model->timer_fired("timer_go");
+        model::start_station(*station.model);
         station.model->hrofft.HROFFT1Click();
         station.model->answer_open_file(station.root / "pics" / "ab2610010000.PNG");
 
         // The upload of a simulated run ends before the next tick, so that the schedule holds.
         std::size_t uploads = 0;
         auto run = [&](std::int64_t to_ms) {
-            model::Scheduler scheduler(*station.model);
-            scheduler.sync(station.clock.ms);
-            for (;;) {
-                const auto due = scheduler.next_due();
-                if (!due || *due > to_ms) break;
-                station.clock.ms = *due;
-                scheduler.fire_due(*due);
-                if (uploader.busy()) {
-                    uploader.finish(station.model->transfers);
-                    ++uploads;
-                }
-            }
+            model::run_timers(
+                *station.model, station.clock.ms, to_ms,
+                [&](std::int64_t due) { station.clock.ms = due; },
+                [&] {
+                    if (uploader.busy()) {
+                        uploader.finish(station.model->transfers);
+                        ++uploads;
+                    }
+                });
             station.clock.ms = to_ms;
         };
         run(at(2026, 10, 2, 0, 5));

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "model/live_driver.hpp"
 #include "model/model.hpp"
-#include "model/scheduler.hpp"
 #include "support/station.hpp"
 
 namespace skyquilt::bench {
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 class SetClock : public model::Clock {
   public:
     std::int64_t ms = 0;
-    model::DateTime now() const override { return model::from_naive_ms(ms); }
+    app::DateTime now() const override { return model::from_naive_ms(ms); }
 };
 
 class QuietUi : public model::Ui {
@@ -39,7 +39,7 @@ class NoBrowser : public model::Browser {
 
 class NoProcesses : public model::ProcessList {
   public:
-    std::vector<model::ProcessEntry> running() const override { return {}; }
+    std::vector<app::ProcessEntry> running() const override { return {}; }
 };
 
 inline void write_file(const fs::path& path, const std::string& bytes) {
@@ -50,7 +50,7 @@ inline void write_file(const fs::path& path, const std::string& bytes) {
 inline std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 inline std::int64_t at(int y, int mo, int d, int h, int mi) {
-    model::DateTime t;
+    app::DateTime t;
     t.year = std::uint16_t(y);
     t.month = std::uint16_t(mo);
     t.day = std::uint16_t(d);
@@ -110,9 +110,7 @@ struct Station {
     void start_up(std::int64_t ms) {
         clock.ms = ms;
         model = std::make_unique<model::Model>(model::Ports{clock, ui, browser, processes}, root);
-        model->shell.FormCreate();
-        model->shell.FormShow();
-        model->timer_fired("timer_go");
+        model::start_station(*model);
     }
 
     struct RunFigures {
@@ -122,20 +120,19 @@ struct Station {
     // Fires the due timers in order until `to_ms`; the number of ticks and the longest.
     RunFigures run_until(std::int64_t to_ms) {
         RunFigures f;
-        model::Scheduler scheduler(*model);
-        scheduler.sync(clock.ms);
-        for (;;) {
-            const auto due = scheduler.next_due();
-            if (!due || *due > to_ms) break;
-            clock.ms = *due;
-            const auto t0 = std::chrono::steady_clock::now();
-            scheduler.fire_due(*due);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count();
-            if (ms > f.longest_tick_ms) f.longest_tick_ms = ms;
-            ++f.ticks;
-        }
+        std::chrono::steady_clock::time_point t0;
+        f.ticks = model::run_timers(
+            *model, clock.ms, to_ms,
+            [&](std::int64_t due) {
+                clock.ms = due;
+                t0 = std::chrono::steady_clock::now();
+            },
+            [&] {
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                        .count();
+                if (ms > f.longest_tick_ms) f.longest_tick_ms = ms;
+            });
         clock.ms = to_ms;
         return f;
     }

@@ -1,11 +1,11 @@
 # The program's version text comes from `git describe`, falling back to the project version.
 # It is worked out at every build, not only at configure time, so that a binary built after a
-# commit or a checkout names that commit. The header is rewritten only when its text changes:
-# an unchanged commit rebuilds nothing.
+# commit or a checkout names that commit. The generated source is rewritten only when its text
+# changes: an unchanged commit rebuilds nothing, a new one recompiles that file alone.
 #
-# Included from the top-level CMakeLists.txt, it defines the target skyquilt_version_header.
+# Included from the top-level CMakeLists.txt, it defines the library skyquilt_version.
 # Run as a script (cmake -P) with SOURCE_DIR, PROJECT_VERSION, TEMPLATE and OUTPUT, it writes
-# the header.
+# the source.
 
 function(skyquilt_version_text out_var source_dir project_version)
   set(text "${project_version}")
@@ -29,17 +29,17 @@ if(CMAKE_SCRIPT_MODE_FILE)
   return()
 endif()
 
-set(SKYQUILT_VERSION_HEADER ${PROJECT_BINARY_DIR}/src/core/generated/core/version.hpp)
-# At configure time too, so that the header exists before the first build reads it.
+set(SKYQUILT_VERSION_SOURCE ${PROJECT_BINARY_DIR}/version/version.cpp)
+# At configure time too, so that the source exists before the first build reads it.
 skyquilt_version_text(SKYQUILT_VERSION_TEXT "${PROJECT_SOURCE_DIR}" "${PROJECT_VERSION}")
-configure_file(${PROJECT_SOURCE_DIR}/src/core/version.hpp.in ${SKYQUILT_VERSION_HEADER} @ONLY)
-# Runs at every build; BYPRODUCTS lets Ninja see that an unchanged header needs no rebuild.
-add_custom_target(skyquilt_version_header
+configure_file(${PROJECT_SOURCE_DIR}/src/core/version.cpp.in ${SKYQUILT_VERSION_SOURCE} @ONLY)
+# Runs at every build; BYPRODUCTS lets Ninja see that an unchanged source needs no rebuild.
+add_custom_target(skyquilt_version_text
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
           -DPROJECT_VERSION=${PROJECT_VERSION}
-          -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/core/version.hpp.in
-          -DOUTPUT=${SKYQUILT_VERSION_HEADER}
+          -DTEMPLATE=${PROJECT_SOURCE_DIR}/src/core/version.cpp.in
+          -DOUTPUT=${SKYQUILT_VERSION_SOURCE}
           -P ${CMAKE_CURRENT_LIST_FILE}
-  BYPRODUCTS ${SKYQUILT_VERSION_HEADER}
+  BYPRODUCTS ${SKYQUILT_VERSION_SOURCE}
   COMMENT "Version text from git describe"
   VERBATIM)

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/files/line_file.hpp"
 #include "core/hrofft/day_file.hpp"
 #include "core/hrofft/level_files.hpp"
-#include "core/text/line_file.hpp"
 
 using namespace skyquilt::hrofft;
 

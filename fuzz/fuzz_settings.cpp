@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/app/observer.hpp"
-#include "core/app/settings.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/settings.hpp"
 #include "fuzz_scratch.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

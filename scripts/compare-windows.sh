@@ -10,7 +10,7 @@ linux_build="${1:-build-test}"
 windows_build="${2:-build-windows}"
 linux_cli="$linux_build/src/cli/skyquilt-cli"
 windows_cli="$windows_build/bin/skyquilt-cli.exe"
-fixture="$linux_build/tests/windows/make_windows_fixture"
+fixture="$linux_build/tests/system/windows/make_windows_fixture"
 for f in "$linux_cli" "$windows_cli" "$fixture"; do
   [ -x "$f" ] || { echo "missing $f: build both first" >&2; exit 1; }
 done

@@ -47,7 +47,7 @@ tests_status=0
 ctest --test-dir "$build" --output-on-failure -j"${JOBS:-2}" --timeout 300 || tests_status=$?
 # The station page, as a browser meets it: the server run as a Windows program.
 page_status=0
-tests/windows/serve_test.sh "$build" || page_status=$?
+tests/system/windows/serve_test.sh "$build" || page_status=$?
 echo "== Windows tests: $([ "$tests_status" -eq 0 ] && echo passed || echo FAILED);" \
   "station page: $([ "$page_status" -eq 0 ] && echo passed || echo FAILED)"
 [ "$tests_status" -eq 0 ] && [ "$page_status" -eq 0 ]

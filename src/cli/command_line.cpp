@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cli/commands.hpp"
-#include "cli/station_server.hpp"
-#include "core/app/platform.hpp"
 #include "core/chart/font.hpp"
 #include "core/chart/tracer.hpp"
+#include "core/platform/platform.hpp"
 #include "core/text/printable.hpp"
 #include "core/version.hpp"
+#include "report/station_server.hpp"
 
 namespace skyquilt::cli {
 
@@ -242,7 +242,7 @@ void add_status_command(CLI::App& app, CommonOptions& common) {
 
 void add_serve_command(CLI::App& app, CommonOptions& common) {
     auto args = std::make_shared<ServeArgs>();
-    args->listen = kDefaultListen;
+    args->listen = report::kDefaultListen;
     auto* sub = app.add_subcommand(
         "serve",
         "Serve the station page: the live state, the month's chart, upload image and counts, "

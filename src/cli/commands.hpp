@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/station_folder.hpp"
+#include "core/station/station_folder.hpp"
 
 namespace skyquilt::cli {
 

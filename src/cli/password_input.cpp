@@ -4,7 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "core/app/os_file.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::cli {
 

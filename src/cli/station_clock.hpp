@@ -3,12 +3,12 @@
 // mode, status and serve read it.
 #pragma once
 
-#include "core/app/station_folder.hpp"
+#include "core/station/station_folder.hpp"
 #include "model/ports.hpp"
 
 namespace skyquilt::cli {
 
 // Now, on the station's clock. Throws std::runtime_error when SKYQUILT.INI cannot be read.
-model::DateTime station_now(const app::StationFolder& station);
+app::DateTime station_now(const app::StationFolder& station);
 
 }  // namespace skyquilt::cli

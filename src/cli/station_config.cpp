@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "cli/workdir.hpp"
-#include "core/app/os_file.hpp"
-#include "core/app/platform.hpp"
-#include "core/app/station_check.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/platform/platform.hpp"
+#include "core/station/station_check.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/settings_exposure.hpp"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "cli/commands.hpp"
-#include "core/app/observer.hpp"
-#include "core/app/program_options.hpp"
-#include "core/app/settings.hpp"
-#include "core/app/station_folder.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/program_options.hpp"
+#include "core/station/settings.hpp"
+#include "core/station/station_folder.hpp"
 #include "core/upload/upload_settings.hpp"
 
 namespace skyquilt::cli {

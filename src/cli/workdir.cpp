@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
-#include "core/text/atomic_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/text/printable.hpp"
 
 namespace skyquilt::cli {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "cli/commands.hpp"
-#include "core/app/observer.hpp"
-#include "core/app/station_folder.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/station_folder.hpp"
 
 namespace skyquilt::cli {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "gui/pages_dlg.hpp"
-#include "gui/startup_probe.hpp"
-#include "gui/stop_signals.hpp"
-#include "gui/window_font.hpp"
+#include "gui/system/startup_probe.hpp"
+#include "gui/system/stop_signals.hpp"
+#include "gui/widgets/window_font.hpp"
 
 int main(int argc, char** argv) {
     skyquilt::gui::StartupProbe probe;

@@ -17,14 +17,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "gui/about_box.hpp"
-#include "gui/menu_binding.hpp"
-#include "gui/message_center.hpp"
-#include "gui/pages.hpp"
-#include "gui/qt_text.hpp"
-#include "gui/qt_uploader.hpp"
-#include "gui/state_binding.hpp"
-#include "gui/widget_factory.hpp"
+#include "gui/bindings/menu_binding.hpp"
+#include "gui/bindings/message_center.hpp"
+#include "gui/bindings/qt_text.hpp"
+#include "gui/bindings/qt_uploader.hpp"
+#include "gui/bindings/state_binding.hpp"
+#include "gui/pages/about_box.hpp"
+#include "gui/pages/pages.hpp"
+#include "gui/widgets/widget_factory.hpp"
 #include "model/computer_clock.hpp"
 #include "model/model.hpp"
 #include "model/named_controls.hpp"

@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "gui/gui_ports.hpp"
+#include "gui/bindings/gui_ports.hpp"
 #include "model/platform.hpp"
 
 class QTabWidget;

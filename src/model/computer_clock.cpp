@@ -8,15 +8,15 @@ namespace skyquilt::model {
 
 namespace {
 
-DateTime fields_of(const std::tm& t, std::int64_t instant_ms) {
+app::DateTime fields_of(const std::tm& t, std::int64_t instant_ms) {
     const std::int64_t ms = ((instant_ms % 1000) + 1000) % 1000;
-    return DateTime{static_cast<std::uint16_t>(t.tm_year + 1900),
-                    static_cast<std::uint16_t>(t.tm_mon + 1),
-                    static_cast<std::uint16_t>(t.tm_mday),
-                    static_cast<std::uint16_t>(t.tm_hour),
-                    static_cast<std::uint16_t>(t.tm_min),
-                    static_cast<std::uint16_t>(t.tm_sec),
-                    static_cast<std::uint16_t>(ms)};
+    return app::DateTime{static_cast<std::uint16_t>(t.tm_year + 1900),
+                         static_cast<std::uint16_t>(t.tm_mon + 1),
+                         static_cast<std::uint16_t>(t.tm_mday),
+                         static_cast<std::uint16_t>(t.tm_hour),
+                         static_cast<std::uint16_t>(t.tm_min),
+                         static_cast<std::uint16_t>(t.tm_sec),
+                         static_cast<std::uint16_t>(ms)};
 }
 
 std::time_t seconds_of(std::int64_t instant_ms) {
@@ -32,7 +32,7 @@ std::int64_t instant_now() {
 
 }  // namespace
 
-DateTime local_time_of(std::int64_t instant_ms) {
+app::DateTime local_time_of(std::int64_t instant_ms) {
     const std::time_t s = seconds_of(instant_ms);
     std::tm t{};
 #ifdef _WIN32
@@ -43,7 +43,7 @@ DateTime local_time_of(std::int64_t instant_ms) {
     return fields_of(t, instant_ms);
 }
 
-DateTime ut_of(std::int64_t instant_ms) {
+app::DateTime ut_of(std::int64_t instant_ms) {
     const std::time_t s = seconds_of(instant_ms);
     std::tm t{};
 #ifdef _WIN32
@@ -54,7 +54,7 @@ DateTime ut_of(std::int64_t instant_ms) {
     return fields_of(t, instant_ms);
 }
 
-std::int64_t instant_of_local(const DateTime& local) {
+std::int64_t instant_of_local(const app::DateTime& local) {
     std::tm t{};
     t.tm_year = local.year - 1900;
     t.tm_mon = local.month - 1;
@@ -66,8 +66,8 @@ std::int64_t instant_of_local(const DateTime& local) {
     return static_cast<std::int64_t>(std::mktime(&t)) * 1000 + local.millisecond;
 }
 
-DateTime ComputerClock::now() const { return local_time_of(instant_now()); }
+app::DateTime ComputerClock::now() const { return local_time_of(instant_now()); }
 
-DateTime ComputerClock::now_ut() const { return ut_of(instant_now()); }
+app::DateTime ComputerClock::now_ut() const { return ut_of(instant_now()); }
 
 }  // namespace skyquilt::model

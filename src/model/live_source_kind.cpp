@@ -27,10 +27,11 @@ const LiveSourceKind kKinds[] = {
      [](Model& m) { m.live.Timer_update_meteorv8Timer(); }, ""},
     {"VESK FILE", "vesk", "timer_update_vesk_live", &Timers::timer_update_vesk_live,
      [](Model& m) { m.vesk.AllVESKfiles1Click(); },
-     [](Model& m) { m.vesk.timer_update_vesk_liveTimer(); }, "Live mode VESK is Running !"},
+     [](Model& m) { m.vesk.timer_update_vesk_liveTimer(); }, "Live mode VESK is Running !",
+     SourceFeed::count_file},
     {"HROFFT", "hrofft", "Timer_live_hrofft", &Timers::Timer_live_hrofft,
      [](Model& m) { m.hrofft.HROFFT1Click(); }, [](Model& m) { m.hrofft.Timer_live_hrofftTimer(); },
-     "Live mode HROFFT is Running !"},
+     "Live mode HROFFT is Running !", SourceFeed::pictures},
 };
 
 }  // namespace
@@ -42,6 +43,11 @@ const LiveSourceKind* live_source_by_settings_name(std::string_view name) {
     for (const auto& kind : kKinds)
         if (text::upper(std::string(kind.settings_name)) == wanted) return &kind;
     return nullptr;
+}
+
+bool source_feeds(std::string_view settings_name, SourceFeed feed) {
+    const LiveSourceKind* kind = live_source_by_settings_name(settings_name);
+    return kind && kind->feed == feed;
 }
 
 const LiveSourceKind* live_source_by_cli_name(std::string_view name) {

@@ -13,6 +13,10 @@ namespace skyquilt::model {
 
 class Model;
 
+// What a source gives the station: hourly counts in the detection program's text files, the
+// monthly count file itself (followed as another program writes it), or HROFFT's pictures.
+enum class SourceFeed { counts, count_file, pictures };
+
 struct LiveSourceKind {
     std::string_view settings_name;  // as COLOR.INI and the live record keep it ("MSD")
     std::string_view cli_name;       // as `skyquilt-cli live` takes it ("msd")
@@ -22,6 +26,7 @@ struct LiveSourceKind {
     void (*tick)(Model&);   // the timer's tick
     // The menu banner while it runs; empty: the menus stay as they are.
     std::string_view banner;
+    SourceFeed feed = SourceFeed::counts;
 };
 
 std::span<const LiveSourceKind> live_source_kinds();
@@ -30,6 +35,8 @@ std::span<const LiveSourceKind> live_source_kinds();
 const LiveSourceKind* live_source_by_settings_name(std::string_view name);
 const LiveSourceKind* live_source_by_cli_name(std::string_view name);
 const LiveSourceKind* live_source_by_timer(std::string_view timer_name);
+// Whether the source named `settings_name` (as COLOR.INI keeps it) gives `feed`.
+bool source_feeds(std::string_view settings_name, SourceFeed feed);
 // "manalyzer, msd, ... or hrofft": the command-line names, for messages.
 std::string_view live_source_cli_names();
 

@@ -9,26 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app/live_record.hpp"
 #include "core/hrofft/live_month.hpp"
 #include "core/hrofft/written_files.hpp"
+#include "core/platform/file_stamp.hpp"
+#include "core/station/live_record.hpp"
 
 namespace skyquilt::model {
-
-// A file's size, times and identity, to tell whether it changed since it was read: a file
-// replaced by another is a new file, and the change time catches a rewrite within the
-// resolution of the modification time.
-struct FileStamp {
-    std::uintmax_t size = 0;
-    std::int64_t mtime_ns = 0;
-    std::int64_t ctime_ns = 0;
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const FileStamp&) const = default;
-};
-
-// The stamp of `file`, or nothing when it cannot be read.
-std::optional<FileStamp> stamp_of(const std::filesystem::path& file);
 
 // HROFFT live mode: the picture names the timer waits for.
 struct HrofftLiveState {
@@ -68,7 +54,7 @@ struct LiveState {
     // The last refresh could not write the month's file: the matrix is newer than the file.
     bool unsaved_counts = false;
     // The stamps of the text source's files when they were last read.
-    std::vector<std::optional<FileStamp>> source_stamps;
+    std::vector<std::optional<app::FileStamp>> source_stamps;
     // The source's gap last said: the hours already counted it no longer gives.
     std::string shrink_warning;
     // The last refresh failure reported: the same failure is not reported again each hour.
@@ -78,7 +64,7 @@ struct LiveState {
     // The ten-minute reload: the minute (minutes since 1970) of the last reload and the
     // reloaded file's stamp; later ticks of that minute reload only when the file changed.
     std::int64_t reload_minute = -1;
-    std::optional<FileStamp> reload_stamp;
+    std::optional<app::FileStamp> reload_stamp;
     HrofftLiveState hrofft;
     // The live record as this run last wrote it: written again only when it changes.
     std::optional<app::LiveRecord> record;

@@ -5,7 +5,7 @@
 
 namespace skyquilt::model {
 
-bool MessageQueue::push(const Message& message, const DateTime& time, bool boxed) {
+bool MessageQueue::push(const Message& message, const app::DateTime& time, bool boxed) {
     log_.push_back({time, message});
     while (log_.size() > log_limit_) log_.pop_front();
     if (!boxed || message.kind == MessageKind::Note) return false;

@@ -14,7 +14,7 @@
 namespace skyquilt::model {
 
 struct LoggedMessage {
-    DateTime time;
+    app::DateTime time;
     Message message;
 };
 
@@ -25,7 +25,7 @@ class MessageQueue {
     // Adds a message. Returns true when the window should show it now (no box is open);
     // otherwise it waits, unless the same message already waits or is shown. A note, and a
     // message pushed with `boxed` false, is only logged: it never gets a box.
-    bool push(const Message& message, const DateTime& time, bool boxed = true);
+    bool push(const Message& message, const app::DateTime& time, bool boxed = true);
     // The shown box was closed: the next waiting message, which is now the shown one.
     std::optional<Message> next();
 

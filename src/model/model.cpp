@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/app/os_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/version.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/named_controls.hpp"
@@ -43,7 +43,7 @@ void Model::timer_fired(std::string_view name) {
         if (n == name) enabled = t.enabled;
     });
     if (!enabled) return;
-    const LiveGuard::Batch batch(guard);
+    const live::LiveGuard::Batch batch(guard);
     // The end of start-up answers the user's opening of the window; every other timer
     // (the live ticks, the upload slot) runs whether or not anybody is there.
     std::optional<UnattendedScope> unattended;

@@ -48,8 +48,8 @@
 #include "model/ports.hpp"
 #include "model/state.hpp"
 #include "model/subsystem.hpp"
-#include "model/upload/transfers.hpp"
-#include "model/upload/uploader.hpp"
+#include "model/transfers/transfers.hpp"
+#include "model/transfers/uploader.hpp"
 #include "model/web_links.hpp"
 
 namespace skyquilt::model {
@@ -59,7 +59,7 @@ struct Ports {
     Ui& ui;
     Browser& browser;
     ProcessList& processes;
-    Uploader* uploader = nullptr;  // none: every upload aborts ("Upload not available")
+    transfers::Uploader* uploader = nullptr;  // none: every upload aborts ("Upload not available")
 };
 
 class Model {
@@ -74,20 +74,20 @@ class Model {
     const ModelOptions& options() const { return options_; }
 
     // The subsystems, each over the shared state.
-    Shell shell;
-    StationForm station;
-    MonthData month;
-    ChartView chart;
-    VeskFile vesk;
-    InternetPage internet;
-    Transfers transfers;
-    Links links;
-    LiveCycle cycle;
-    LiveSources live;
-    CatchUp catch_up;
-    Rollover rollover;
-    HrofftLive hrofft;
-    LiveGuard guard;
+    pages::Shell shell;
+    pages::StationForm station;
+    pages::MonthData month;
+    pages::ChartView chart;
+    live::VeskFile vesk;
+    pages::InternetPage internet;
+    transfers::Transfers transfers;
+    pages::Links links;
+    live::LiveCycle cycle;
+    live::LiveSources live;
+    live::CatchUp catch_up;
+    live::Rollover rollover;
+    live::HrofftLive hrofft;
+    live::LiveGuard guard;
 
     // A timer of state().window.timers fired; `name` is its object name ("timer_go", ...).
     // Ticks of a stopped timer, and timers without a handler yet, are ignored.

@@ -4,13 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/platform.hpp"
+#include "core/platform/platform.hpp"
 #include "model/ports.hpp"
 
 namespace skyquilt::model {
-
-using app::os_name;
-using app::windows_name;
 
 // True when a listed process's executable file name, or else its full path, equals
 // `executable` without regard to letter case.
@@ -21,7 +18,7 @@ inline bool is_process_running(const ProcessList& processes, std::string_view ex
 // The processes of this computer.
 class SystemProcessList : public ProcessList {
   public:
-    std::vector<ProcessEntry> running() const override { return app::running_processes(); }
+    std::vector<app::ProcessEntry> running() const override { return app::running_processes(); }
 };
 
 }  // namespace skyquilt::model

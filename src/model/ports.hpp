@@ -8,20 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "core/app/platform.hpp"
+#include "core/platform/platform.hpp"
 
 namespace skyquilt::model {
-
-// The computer clock's local time, without any time-zone conversion.
-using DateTime = app::DateTime;
 
 class Clock {
   public:
     virtual ~Clock() = default;
     // The local time.
-    virtual DateTime now() const = 0;
+    virtual app::DateTime now() const = 0;
     // The same moment in UT. A clock without a time zone (a test's fake clock) reads the same.
-    virtual DateTime now_ut() const { return now(); }
+    virtual app::DateTime now_ut() const { return now(); }
 };
 
 enum class MessageKind {
@@ -88,12 +85,11 @@ class Browser {
 };
 
 // One running process as the operating system lists it.
-using ProcessEntry = app::ProcessEntry;
 
 class ProcessList {
   public:
     virtual ~ProcessList() = default;
-    virtual std::vector<ProcessEntry> running() const = 0;
+    virtual std::vector<app::ProcessEntry> running() const = 0;
 };
 
 }  // namespace skyquilt::model

@@ -21,12 +21,12 @@ std::int64_t days_from_civil(std::int64_t y, unsigned m, unsigned d) {
 
 }  // namespace
 
-std::int64_t naive_ms(const DateTime& t) {
+std::int64_t naive_ms(const app::DateTime& t) {
     const std::int64_t days = days_from_civil(t.year, t.month, t.day);
     return ((days * 24 + t.hour) * 60 + t.minute) * 60000 + t.second * 1000 + t.millisecond;
 }
 
-DateTime from_naive_ms(std::int64_t ms) {
+app::DateTime from_naive_ms(std::int64_t ms) {
     std::int64_t days = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
     std::int64_t in_day = ms - days * 86400000;
     days += 719468;
@@ -38,7 +38,7 @@ DateTime from_naive_ms(std::int64_t ms) {
     const unsigned d = doy - (153 * mp + 2) / 5 + 1;
     const unsigned m = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2);
-    DateTime t;
+    app::DateTime t;
     t.year = static_cast<std::uint16_t>(y);
     t.month = static_cast<std::uint16_t>(m);
     t.day = static_cast<std::uint16_t>(d);

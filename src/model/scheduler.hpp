@@ -35,7 +35,7 @@ class Scheduler {
 
 // Milliseconds since 1970-01-01 00:00 of a clock reading taken as it stands (no time zone),
 // and back: the simulated clock's scale.
-std::int64_t naive_ms(const DateTime& t);
-DateTime from_naive_ms(std::int64_t ms);
+std::int64_t naive_ms(const app::DateTime& t);
+app::DateTime from_naive_ms(std::int64_t ms);
 
 }  // namespace skyquilt::model

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "core/app/observer.hpp"
-#include "core/app/program_options.hpp"
-#include "core/app/settings.hpp"
 #include "core/data/month_matrix.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/program_options.hpp"
+#include "core/station/settings.hpp"
 #include "model/choice_lists.hpp"
 #include "model/controls.hpp"
 #include "model/live_state.hpp"
@@ -23,7 +23,7 @@ enum class Page { observerp, TabSheet1, skyquilt, HROFFT_tab, internet_sheet };
 
 // The current date fields: numbers as last read from the clock, and their texts.
 struct DateFields {
-    DateTime now;
+    app::DateTime now;
     std::string day_text;    // two digits
     std::string month_text;  // two digits
     std::string year_text;   // four digits

@@ -2,7 +2,7 @@
 // accessors to the siblings, the one place that sees the whole model.
 #include "model/subsystem.hpp"
 
-#include "core/app/zero_padded.hpp"
+#include "core/text/zero_padded.hpp"
 #include "model/model.hpp"
 
 namespace skyquilt::model {
@@ -13,24 +13,24 @@ Ui& Subsystem::ui() { return model_.ports_.ui; }
 Browser& Subsystem::browser() { return model_.ports_.browser; }
 const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
 WebLinks& Subsystem::web_links() { return model_.web_links_; }
-Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
+transfers::Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
 bool Subsystem::in_handler() const { return model_.handler_depth_ > 0; }
 int& Subsystem::handler_depth() { return model_.handler_depth_; }
 
-Shell& Subsystem::shell() { return model_.shell; }
-StationForm& Subsystem::station_form() { return model_.station; }
-MonthData& Subsystem::month_data() { return model_.month; }
-ChartView& Subsystem::chart_view() { return model_.chart; }
-VeskFile& Subsystem::vesk_file() { return model_.vesk; }
-InternetPage& Subsystem::internet_page() { return model_.internet; }
-Links& Subsystem::links() { return model_.links; }
-LiveSources& Subsystem::live_sources() { return model_.live; }
-LiveCycle& Subsystem::live_cycle() { return model_.cycle; }
-Rollover& Subsystem::rollover() { return model_.rollover; }
-HrofftLive& Subsystem::hrofft_live() { return model_.hrofft; }
-LiveGuard& Subsystem::live_guard() { return model_.guard; }
-Transfers& Subsystem::transfers() { return model_.transfers; }
-CatchUp& Subsystem::catch_up() { return model_.catch_up; }
+pages::Shell& Subsystem::shell() { return model_.shell; }
+pages::StationForm& Subsystem::station_form() { return model_.station; }
+pages::MonthData& Subsystem::month_data() { return model_.month; }
+pages::ChartView& Subsystem::chart_view() { return model_.chart; }
+live::VeskFile& Subsystem::vesk_file() { return model_.vesk; }
+pages::InternetPage& Subsystem::internet_page() { return model_.internet; }
+pages::Links& Subsystem::links() { return model_.links; }
+live::LiveSources& Subsystem::live_sources() { return model_.live; }
+live::LiveCycle& Subsystem::live_cycle() { return model_.cycle; }
+live::Rollover& Subsystem::rollover() { return model_.rollover; }
+live::HrofftLive& Subsystem::hrofft_live() { return model_.hrofft; }
+live::LiveGuard& Subsystem::live_guard() { return model_.guard; }
+transfers::Transfers& Subsystem::transfers() { return model_.transfers; }
+live::CatchUp& Subsystem::catch_up() { return model_.catch_up; }
 const ModelOptions& Subsystem::options() { return model_.options(); }
 
 void Subsystem::request_open_file(
@@ -58,7 +58,9 @@ void Subsystem::report_error(const std::string& text) {
     ui().message(Message{text, MessageKind::Error, false, {}, unattended()});
 }
 
-DateTime Subsystem::now() { return program().options.clock_ut ? clock().now_ut() : clock().now(); }
+app::DateTime Subsystem::now() {
+    return program().options.clock_ut ? clock().now_ut() : clock().now();
+}
 
 void Subsystem::read_clock_numbers() { program().date.now = now(); }
 

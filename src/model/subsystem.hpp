@@ -13,27 +13,34 @@
 #include "model/state.hpp"
 #include "model/web_links.hpp"
 
-namespace skyquilt::model {
-
-class Model;
-class Uploader;
-struct ModelOptions;
-struct OpenFileRequest;
-// The siblings.
+// The siblings, each in its folder's namespace.
+namespace skyquilt::model::pages {
 class Shell;
 class StationForm;
 class MonthData;
 class ChartView;
-class VeskFile;
 class InternetPage;
 class Links;
+}  // namespace skyquilt::model::pages
+namespace skyquilt::model::live {
+class VeskFile;
 class LiveSources;
 class LiveCycle;
 class Rollover;
 class HrofftLive;
 class LiveGuard;
-class Transfers;
 class CatchUp;
+}  // namespace skyquilt::model::live
+namespace skyquilt::model::transfers {
+class Transfers;
+class Uploader;
+}  // namespace skyquilt::model::transfers
+
+namespace skyquilt::model {
+
+class Model;
+struct ModelOptions;
+struct OpenFileRequest;
 
 class Subsystem {
   public:
@@ -43,20 +50,20 @@ class Subsystem {
   protected:
     explicit Subsystem(Model& model) : model_(model) {}
 
-    Shell& shell();
-    StationForm& station_form();
-    MonthData& month_data();
-    ChartView& chart_view();
-    VeskFile& vesk_file();
-    InternetPage& internet_page();
-    Links& links();
-    LiveSources& live_sources();
-    LiveCycle& live_cycle();
-    Rollover& rollover();
-    HrofftLive& hrofft_live();
-    LiveGuard& live_guard();
-    Transfers& transfers();
-    CatchUp& catch_up();
+    pages::Shell& shell();
+    pages::StationForm& station_form();
+    pages::MonthData& month_data();
+    pages::ChartView& chart_view();
+    live::VeskFile& vesk_file();
+    pages::InternetPage& internet_page();
+    pages::Links& links();
+    live::LiveSources& live_sources();
+    live::LiveCycle& live_cycle();
+    live::Rollover& rollover();
+    live::HrofftLive& hrofft_live();
+    live::LiveGuard& live_guard();
+    transfers::Transfers& transfers();
+    live::CatchUp& catch_up();
     const ModelOptions& options();
     // Starts an open dialog whose answer goes to `answer`.
     void request_open_file(const OpenFileRequest& request,
@@ -69,7 +76,7 @@ class Subsystem {
     Browser& browser();
     const ProcessList& processes();
     WebLinks& web_links();
-    Uploader* uploader();  // null when the program has none
+    transfers::Uploader* uploader();  // null when the program has none
 
     // Runs a handler body. The outermost handler catches a failure, reports it as an error
     // message and keeps the state reached so far (timers go on); a nested handler lets the
@@ -90,7 +97,7 @@ class Subsystem {
     void note(const std::string& text);
 
     // The clock as the program reads it: local time, or UT when that is chosen.
-    DateTime now();
+    app::DateTime now();
     // Reads the clock into the current date fields: all numbers and their texts.
     void read_clock();
     // Reads the clock into the numbers only, leaving the texts as they are.

@@ -3,7 +3,7 @@
 
 #include <system_error>
 
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::model {

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "chart/image_files.hpp"
 #include "core/chart/count_colour.hpp"
 #include "core/chart/tracer.hpp"
-#include "image_files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::chart {

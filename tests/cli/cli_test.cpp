@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/run_cli.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {

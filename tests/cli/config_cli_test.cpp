@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/run_cli.hpp"
-#include "core/app/live_lock.hpp"
-#include "core/app/observer.hpp"
-#include "core/app/settings.hpp"
+#include "core/station/live_lock.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/settings.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "support/ftp_server.hpp"
 #include "support/station.hpp"

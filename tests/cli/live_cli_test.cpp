@@ -11,7 +11,7 @@
 
 #include "cli/run_cli.hpp"
 #include "core/data/monthly_file.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/run_cli.hpp"
-#include "core/app/settings.hpp"
+#include "core/station/settings.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "support/ftp_server.hpp"
 #include "support/station.hpp"

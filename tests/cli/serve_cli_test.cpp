@@ -10,7 +10,7 @@
 #include "cli/background_cli.hpp"
 #include "cli/http_client.hpp"
 #include "cli/run_cli.hpp"
-#include "core/app/settings.hpp"
+#include "core/station/settings.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "support/ftp_server.hpp"
 #include "support/station.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/run_cli.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::data {

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
-#include "core/app/observer.hpp"
+#include "core/station/observer.hpp"
 #include "gui/pages_dlg.hpp"
 #include "support/temp_dir.hpp"
 
@@ -85,6 +88,16 @@ inline void close_message_boxes() {
         if (boxes.isEmpty()) return;
         for (QMessageBox* box : boxes) box->accept();
     }
+}
+
+// The screen as a person sees it, saved as `folder`/`name`.png for the tours run by hand under
+// xvfb-run; its path is printed, one line each. `settle_ms` lets the window finish painting.
+inline void save_screenshot(const QString& folder, const QString& name, int settle_ms = 400) {
+    if (settle_ms > 0) QTest::qWait(settle_ms);
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
+    std::printf("%s\n", qPrintable(file));
+    std::fflush(stdout);
 }
 
 }  // namespace skyquilt::gui::testing

@@ -21,10 +21,10 @@
 #include <QTest>
 #include <cstdio>
 
-#include "core/app/settings.hpp"
 #include "core/data/monthly_file.hpp"
-#include "gui/about_box.hpp"
-#include "gui/message_center.hpp"
+#include "core/station/settings.hpp"
+#include "gui/bindings/message_center.hpp"
+#include "gui/pages/about_box.hpp"
 #include "gui/pages_dlg.hpp"
 #include "gui_fixture.hpp"
 
@@ -34,12 +34,7 @@ using namespace skyquilt::gui::testing;
 
 QString out_folder;
 
-void shot(const QString& name) {
-    QTest::qWait(400);
-    const QString file = out_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    std::printf("%s\n", qPrintable(file));
-}
+void shot(const QString& name) { save_screenshot(out_folder, name); }
 
 void type_into(QLineEdit* edit, const QString& text) {
     edit->setFocus();

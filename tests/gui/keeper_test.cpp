@@ -18,11 +18,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/app/live_lock.hpp"
-#include "core/app/live_status.hpp"
+#include "core/station/live_lock.hpp"
+#include "core/station/live_status.hpp"
 #include "core/upload/upload_settings.hpp"
-#include "gui/message_center.hpp"
-#include "gui/stop_signals.hpp"
+#include "gui/bindings/message_center.hpp"
+#include "gui/system/stop_signals.hpp"
 #include "gui_fixture.hpp"
 #include "model/model.hpp"
 #include "support/ftp_server.hpp"
@@ -40,8 +40,8 @@ using skyquilt::testing::write_bytes;
 // The computer clock as the test sets it.
 class SetClock : public model::Clock {
   public:
-    model::DateTime time{2026, 12, 13, 10, 30, 0, 0};
-    model::DateTime now() const override { return time; }
+    app::DateTime time{2026, 12, 13, 10, 30, 0, 0};
+    app::DateTime now() const override { return time; }
 };
 
 struct Station {
@@ -53,7 +53,7 @@ struct Station {
     bool exposed = false;
 
     // A complete station, its MSD files, and the window opened on the clock `at`.
-    explicit Station(const model::DateTime& at, const upload::UploadSettings* server = nullptr) {
+    explicit Station(const app::DateTime& at, const upload::UploadSettings* server = nullptr) {
         std::filesystem::create_directories(work);
         write_observer_file(work, complete_observer());
         // Counts up to 10:59, so that no silence warning comes at 10:30.

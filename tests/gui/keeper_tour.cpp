@@ -15,7 +15,7 @@
 #include <QTest>
 #include <cstdio>
 
-#include "gui/message_center.hpp"
+#include "gui/bindings/message_center.hpp"
 #include "gui/pages_dlg.hpp"
 #include "gui_fixture.hpp"
 
@@ -25,12 +25,7 @@ using namespace skyquilt::gui::testing;
 
 QString out_folder;
 
-void shot(const QString& name) {
-    QTest::qWait(400);
-    const QString file = out_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    std::printf("%s\n", qPrintable(file));
-}
+void shot(const QString& name) { save_screenshot(out_folder, name); }
 
 QAction* bar_action(skyquilt::gui::TPagesDlg& window, const char* name) {
     for (QAction* a : window.menuBar()->actions())

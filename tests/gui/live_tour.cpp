@@ -23,12 +23,7 @@ using namespace skyquilt::gui::testing;
 
 QString out_folder;
 
-void shot(const QString& name) {
-    QTest::qWait(400);
-    const QString file = out_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    std::printf("%s\n", qPrintable(file));
-}
+void shot(const QString& name) { save_screenshot(out_folder, name); }
 
 void show_page(skyquilt::gui::TPagesDlg& window, int index, const QString& name) {
     QTabBar* bar = child<QTabWidget>(window, "Page_control")->tabBar();

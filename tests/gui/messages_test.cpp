@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "gui/message_center.hpp"
+#include "gui/bindings/message_center.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 

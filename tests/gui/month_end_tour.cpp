@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "gui/message_center.hpp"
+#include "gui/bindings/message_center.hpp"
 #include "gui/pages_dlg.hpp"
 #include "gui_fixture.hpp"
 #include "model/scheduler.hpp"
@@ -28,16 +28,16 @@
 namespace {
 
 using namespace skyquilt::gui::testing;
-using skyquilt::model::DateTime;
+using skyquilt::app::DateTime;
 
 // The computer's clock, `speed` times faster, from `start`.
 class FastClock : public skyquilt::model::Clock {
   public:
-    FastClock(const DateTime& start, int speed)
+    FastClock(const app::DateTime& start, int speed)
         : start_ms_(skyquilt::model::naive_ms(start)),
           speed_(speed),
           began_(std::chrono::steady_clock::now()) {}
-    DateTime now() const override { return skyquilt::model::from_naive_ms(ms()); }
+    app::DateTime now() const override { return skyquilt::model::from_naive_ms(ms()); }
     std::int64_t ms() const {
         const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - began_)
@@ -51,14 +51,14 @@ class FastClock : public skyquilt::model::Clock {
     std::chrono::steady_clock::time_point began_;
 };
 
-DateTime at(int y, int mo, int d, int h, int mi) {
-    return DateTime{static_cast<std::uint16_t>(y),
-                    static_cast<std::uint16_t>(mo),
-                    static_cast<std::uint16_t>(d),
-                    static_cast<std::uint16_t>(h),
-                    static_cast<std::uint16_t>(mi),
-                    0,
-                    0};
+app::DateTime at(int y, int mo, int d, int h, int mi) {
+    return app::DateTime{static_cast<std::uint16_t>(y),
+                         static_cast<std::uint16_t>(mo),
+                         static_cast<std::uint16_t>(d),
+                         static_cast<std::uint16_t>(h),
+                         static_cast<std::uint16_t>(mi),
+                         0,
+                         0};
 }
 
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
@@ -81,12 +81,7 @@ void spectrum_lab(const std::filesystem::path& folder, std::int64_t now) {
 
 QString out_folder;
 
-void shot(const QString& name) {
-    const QString file = out_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-    QGuiApplication::primaryScreen()->grabWindow(0).save(file);
-    std::printf("%s\n", qPrintable(file));
-    std::fflush(stdout);
-}
+void shot(const QString& name) { save_screenshot(out_folder, name, 0); }
 
 // The window with its status line, then the Messages log over it.
 void shots(skyquilt::gui::TPagesDlg& window, const QString& name) {

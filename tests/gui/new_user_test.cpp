@@ -15,11 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/app/program_options.hpp"
 #include "core/data/monthly_file.hpp"
-#include "gui/about_box.hpp"
-#include "gui/message_center.hpp"
-#include "gui/scaled_picture.hpp"
+#include "core/station/program_options.hpp"
+#include "gui/bindings/message_center.hpp"
+#include "gui/pages/about_box.hpp"
+#include "gui/widgets/scaled_picture.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 #include "model/model.hpp"

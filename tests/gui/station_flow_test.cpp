@@ -16,7 +16,7 @@
 #include <QTimer>
 
 #include "core/data/monthly_file.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 

@@ -17,9 +17,9 @@
 #include <QTimer>
 
 #include "core/version.hpp"
-#include "gui/about_box.hpp"
-#include "gui/state_binding.hpp"
-#include "gui/widget_factory.hpp"
+#include "gui/bindings/state_binding.hpp"
+#include "gui/pages/about_box.hpp"
+#include "gui/widgets/widget_factory.hpp"
 #include "gui_fixture.hpp"
 #include "gui_test_classes.hpp"
 #include "model/named_controls.hpp"

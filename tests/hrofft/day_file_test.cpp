@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 
 namespace skyquilt::hrofft {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/data/monthly_file.hpp"
-#include "core/text/file_lock.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/file_lock.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::hrofft {

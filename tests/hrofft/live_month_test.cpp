@@ -8,10 +8,10 @@
 #include <map>
 #include <string>
 
+#include "core/files/line_file.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/result_cache.hpp"
 #include "core/hrofft/written_files.hpp"
-#include "core/text/line_file.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "support/temp_dir.hpp"
 
@@ -154,12 +154,12 @@ TEST(LiveMonth, a_run_that_changes_nothing_writes_nothing) {
     Station s;
     s.put("XY2105020000.PNG", 1, 60);
     s.live_run("XY2105020000.PNG", Look::everything);
-    std::map<std::string, std::optional<FileStamp>> before;
+    std::map<std::string, std::optional<app::FileStamp>> before;
     for (const auto& e : fs::recursive_directory_iterator(s.dir.path()))
-        before[e.path().string()] = file_stamp(e.path());
+        before[e.path().string()] = app::file_stamp(e.path());
     s.live_run("XY2105020000.PNG", Look::expected);
     s.live_run("XY2105020000.PNG", Look::new_names);
-    for (const auto& [path, stamp] : before) EXPECT_EQ(file_stamp(path), stamp) << path;
+    for (const auto& [path, stamp] : before) EXPECT_EQ(app::file_stamp(path), stamp) << path;
 }
 
 TEST(LiveMonth, another_runs_cache_is_merged_and_a_damaged_append_is_refused_whole) {

@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "core/files/line_file.hpp"
 #include "core/hrofft/day_file.hpp"
 #include "core/hrofft/echo_analysis.hpp"
-#include "core/hrofft/file_stamp.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_pictures.hpp"
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/picture_reader.hpp"
 #include "core/hrofft/result_cache.hpp"
-#include "core/text/file_lock.hpp"
-#include "core/text/line_file.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/file_stamp.hpp"
 #include "hrofft/test_pictures.hpp"
 #include "support/temp_dir.hpp"
 
@@ -106,7 +106,7 @@ TEST(MonthRun, pictures_are_found_by_stem_with_any_extension_case) {
                                                "1 0 2 XY2105010020.Png", at_0050,
                                                "31 23 5 XY2105312350.PNG"}));
     EXPECT_EQ(found.front().path, (s.pictures / "XY2105010000.PNG").string());
-    EXPECT_EQ(found.front().stamp, *file_stamp(s.pictures / "XY2105010000.PNG"));
+    EXPECT_EQ(found.front().stamp, *app::file_stamp(s.pictures / "XY2105010000.PNG"));
 }
 
 TEST(MonthRun, each_picture_fills_its_slot_of_its_day_file) {

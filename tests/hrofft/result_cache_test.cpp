@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/hrofft/file_stamp.hpp"
+#include "core/platform/file_stamp.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::hrofft {
@@ -111,7 +111,7 @@ TEST(ResultCache, damaged_files_are_refused_whole) {
 TEST(ResultCache, file_stamp_tells_size_and_time) {
     testing::TempDir dir;
     testing::write_bytes(dir / "a.PNG", "12345");
-    const auto stamp = file_stamp(dir / "a.PNG");
+    const auto stamp = app::file_stamp(dir / "a.PNG");
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->size, 5);
     // A whole second later: the C library under Windows sets times to the second.
@@ -119,12 +119,12 @@ TEST(ResultCache, file_stamp_tells_size_and_time) {
         std::chrono::floor<std::chrono::seconds>(std::filesystem::last_write_time(dir / "a.PNG")) +
         std::chrono::seconds(2);
     std::filesystem::last_write_time(dir / "a.PNG", later);
-    const auto moved = file_stamp(dir / "a.PNG");
+    const auto moved = app::file_stamp(dir / "a.PNG");
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->mtime_ns / 1'000'000'000, stamp->mtime_ns / 1'000'000'000 + 2);
     EXPECT_EQ(moved->mtime_ns % 1'000'000'000, 0);
-    EXPECT_FALSE(file_stamp(dir / "missing.PNG"));
-    EXPECT_FALSE(file_stamp(dir.path()));
+    EXPECT_FALSE(app::file_stamp(dir / "missing.PNG"));
+    EXPECT_FALSE(app::file_stamp(dir.path()));
     EXPECT_EQ(cache_file_name(5, 2021), "hrofft_results_052021.cache");
 }
 

@@ -12,7 +12,7 @@ const Message fill{"Fill OBSERVER form in first please !", MessageKind::Confirma
 
 TEST(MessageQueue, shows_one_box_at_a_time_and_never_stacks_copies) {
     MessageQueue q;
-    const DateTime t{2026, 7, 14, 15, 30, 0, 0};
+    const app::DateTime t{2026, 7, 14, 15, 30, 0, 0};
     EXPECT_TRUE(q.push(a, t));
     // A timer repeating its trouble every second while the box is open.
     for (int tick = 0; tick < 100; ++tick) {
@@ -30,7 +30,7 @@ TEST(MessageQueue, shows_one_box_at_a_time_and_never_stacks_copies) {
 
 TEST(MessageQueue, a_message_to_answer_now_is_shown_at_once_and_logged) {
     MessageQueue q;
-    const DateTime t{};
+    const app::DateTime t{};
     EXPECT_TRUE(q.push(a, t));
     EXPECT_TRUE(q.push(fill, t));
     EXPECT_EQ(q.shown(), a);
@@ -40,7 +40,7 @@ TEST(MessageQueue, a_message_to_answer_now_is_shown_at_once_and_logged) {
 
 TEST(MessageQueue, the_log_keeps_the_latest_messages) {
     MessageQueue q(3);
-    for (int i = 0; i < 5; ++i) q.push(Message{std::to_string(i)}, DateTime{});
+    for (int i = 0; i < 5; ++i) q.push(Message{std::to_string(i)}, app::DateTime{});
     ASSERT_EQ(q.log().size(), 3u);
     EXPECT_EQ(q.log().front().message.text, "2");
 }

@@ -10,31 +10,31 @@
 #include <string>
 #include <vector>
 
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
+#include "model/live_driver.hpp"
 #include "model/model.hpp"
-#include "model/scheduler.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::model::testing {
 
 // A clock reading.
-inline DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
-    return DateTime{static_cast<std::uint16_t>(y),
-                    static_cast<std::uint16_t>(mo),
-                    static_cast<std::uint16_t>(d),
-                    static_cast<std::uint16_t>(h),
-                    static_cast<std::uint16_t>(mi),
-                    static_cast<std::uint16_t>(s),
-                    0};
+inline app::DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
+    return app::DateTime{static_cast<std::uint16_t>(y),
+                         static_cast<std::uint16_t>(mo),
+                         static_cast<std::uint16_t>(d),
+                         static_cast<std::uint16_t>(h),
+                         static_cast<std::uint16_t>(mi),
+                         static_cast<std::uint16_t>(s),
+                         0};
 }
 
 class FakeClock : public Clock {
   public:
-    DateTime time{2026, 7, 14, 15, 30, 0, 0};
-    std::optional<DateTime> ut;  // a zone of its own when set
-    DateTime now() const override { return time; }
-    DateTime now_ut() const override { return ut ? *ut : time; }
+    app::DateTime time{2026, 7, 14, 15, 30, 0, 0};
+    std::optional<app::DateTime> ut;  // a zone of its own when set
+    app::DateTime now() const override { return time; }
+    app::DateTime now_ut() const override { return ut ? *ut : time; }
 };
 
 class RecordingUi : public Ui {
@@ -76,8 +76,8 @@ class RecordingBrowser : public Browser {
 
 class FakeProcessList : public ProcessList {
   public:
-    std::vector<ProcessEntry> entries;
-    std::vector<ProcessEntry> running() const override { return entries; }
+    std::vector<app::ProcessEntry> entries;
+    std::vector<app::ProcessEntry> running() const override { return entries; }
 };
 
 // OBSERVER.INI lines of a complete station description (East, North), degrees as typed.
@@ -118,23 +118,17 @@ class ModelTest : public ::testing::Test {
     // Start with a complete station description and let timer_go end the start-up.
     Model& start_complete() {
         write_lines("OBSERVER.INI", complete_observer_lines());
-        start();
-        model->timer_fired("timer_go");
+        create(dir.path());
+        start_station(*model);
         return *model;
     }
 
     // Fires the due timers in order, on the fake clock, until `end`, as a simulated run does;
     // `after_tick` runs after each tick.
-    void run_until(const DateTime& end, const std::function<void()>& after_tick = {}) {
-        Scheduler scheduler(*model);
-        scheduler.sync(naive_ms(clock.time));
-        for (;;) {
-            const auto due = scheduler.next_due();
-            if (!due || *due > naive_ms(end)) break;
-            clock.time = from_naive_ms(*due);
-            scheduler.fire_due(*due);
-            if (after_tick) after_tick();
-        }
+    void run_until(const app::DateTime& end, const std::function<void()>& after_tick = {}) {
+        run_timers(
+            *model, naive_ms(clock.time), naive_ms(end),
+            [&](std::int64_t due) { clock.time = from_naive_ms(due); }, after_tick);
         clock.time = end;
     }
 

@@ -1,10 +1,10 @@
 // Station folders for tests and benchmarks.
 #include "support/station.hpp"
 
-#include "core/app/observer.hpp"
-#include "core/app/settings.hpp"
-#include "core/app/station_folder.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/settings.hpp"
+#include "core/station/station_folder.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::testing {

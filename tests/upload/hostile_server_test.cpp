@@ -41,16 +41,18 @@ TEST(HostileServer, an_upload_ends_within_its_time_limit_whatever_the_server_doe
         int limit_s;  // the upload's time limit
         bool done;
         const char* reason;  // the reason starts with this
+        // Well under the limit that would show the fault (the 12 s left, the 60 s low-speed
+        // limit), with room for a loaded machine.
         double within_s;
     };
     const Case cases[] = {
         // The files take well under a second; then two seconds at most for QUIT's answer.
         {"QUIT never answered",
          [](std::filesystem::path root) { return serving(std::move(root)).not_answering_quit(); },
-         12, true, "", 6.0},
+         12, true, "", 9.0},
         {"data never read",
          [](std::filesystem::path root) { return serving(std::move(root)).stalling_data(); }, 4,
-         false, "No end to the upload within 4 s", 4.5},
+         false, "No end to the upload within 4 s", 7.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

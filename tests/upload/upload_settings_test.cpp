@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::upload {

@@ -16,10 +16,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "core/app/os_file.hpp"
-#include "core/app/platform.hpp"
+#include "core/files/input_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/platform/platform.hpp"
 #include "core/text/cp1252.hpp"
-#include "core/text/input_file.hpp"
 
 namespace skyquilt::chart {
 

@@ -3,10 +3,10 @@
 
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/chart/tracer.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::chart {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/observer.hpp"
 #include "core/chart/font.hpp"
+#include "core/station/observer.hpp"
 
 namespace skyquilt::chart {
 

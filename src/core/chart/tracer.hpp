@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/observer.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/font.hpp"
 #include "core/data/month_matrix.hpp"
+#include "core/station/observer.hpp"
 
 namespace skyquilt::chart {
 

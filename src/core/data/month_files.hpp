@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/station_folder.hpp"
-#include "core/app/year_month.hpp"
+#include "core/station/station_folder.hpp"
+#include "core/time/year_month.hpp"
 
 namespace skyquilt::data {
 

@@ -7,13 +7,13 @@
 #include <optional>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
-#include "core/app/zero_padded.hpp"
-#include "core/text/atomic_file.hpp"
-#include "core/text/file_lock.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
+#include "core/text/zero_padded.hpp"
 
 namespace skyquilt::data {
 

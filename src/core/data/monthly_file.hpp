@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/observer.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/month_matrix.hpp"
+#include "core/station/observer.hpp"
 
 namespace skyquilt::data {
 

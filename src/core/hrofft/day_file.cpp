@@ -1,11 +1,11 @@
 // The HROFFT day file: writing slots and summing hours.
 #include "core/hrofft/day_file.hpp"
 
-#include "core/app/observer.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/hrofft/picture_name.hpp"
+#include "core/station/observer.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::hrofft {

@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/written_files.hpp"
-#include "core/text/atomic_file.hpp"
-#include "core/text/file_lock.hpp"
-#include "core/text/line_file.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::hrofft {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/observer.hpp"
 #include "core/hrofft/day_file.hpp"
+#include "core/station/observer.hpp"
 
 namespace skyquilt::hrofft {
 

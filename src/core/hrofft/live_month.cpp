@@ -7,12 +7,12 @@
 #include <system_error>
 #include <thread>
 
-#include "core/app/os_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/hrofft/picture_name.hpp"
 #include "core/hrofft/picture_reader.hpp"
-#include "core/text/atomic_file.hpp"
-#include "core/text/file_lock.hpp"
-#include "core/text/line_file.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -125,7 +125,7 @@ void LiveMonth::begin(const MonthRunRequest& request, const PictureMonth& month)
     if (!use_cache_) return;
     // A cache of other pictures (another folder or prefix) is of no use for these.
     const std::filesystem::path file = data_folder_ / cache_file_name(month.month, month.year);
-    cache_stamp_ = file_stamp(file);
+    cache_stamp_ = app::file_stamp(file);
     if (!cache_stamp_) return;
     try {
         auto cache = ResultCache::parse(text::read_file(file));
@@ -294,7 +294,7 @@ void LiveMonth::examine_slot(int slot, const std::vector<std::string>& paths,
                              std::vector<int>& changed) {
     Slot& s = slots_[slot];
     for (const std::string& path : paths) {
-        const auto stamp = file_stamp(path);
+        const auto stamp = app::file_stamp(path);
         if (!stamp) continue;
         if (s.picture && s.picture->path == path && s.picture->stamp == *stamp) return;
         const int day = slot / kSlotsPerDay + 1;
@@ -375,7 +375,7 @@ std::vector<std::string> LiveMonth::write_day_files(const MonthRunRequest& reque
         try {
             // A day file another run changed (its stamp is not the one this memory left) is
             // read again, and its day's results are put into it again.
-            const std::optional<FileStamp> stamp = file_stamp(file);
+            const std::optional<app::FileStamp> stamp = app::file_stamp(file);
             if (!day.known || stamp != day.stamp) {
                 day = Day{};
                 std::error_code ec;
@@ -408,7 +408,7 @@ std::vector<std::string> LiveMonth::write_day_files(const MonthRunRequest& reque
                         text::write_file_atomic(file, bytes);
                         day.bytes = std::move(bytes);
                         day.hours = sum_day_file(day.bytes);
-                        day.stamp = file_stamp(file);
+                        day.stamp = app::file_stamp(file);
                     }
                 }
                 dirty_days_[d - 1] = false;
@@ -456,8 +456,8 @@ void LiveMonth::save_cache(const std::vector<int>& pending, bool everything,
     // A cache another run saved since this memory read or wrote it, or one found under
     // another spelling of the folder, is made again from the memory, which knows every
     // picture of the month, and written whole.
-    const bool stale =
-        !cache_ || !cache_stamp_ || cache_->stem() != stem_ || file_stamp(file) != cache_stamp_;
+    const bool stale = !cache_ || !cache_stamp_ || cache_->stem() != stem_ ||
+                       app::file_stamp(file) != cache_stamp_;
     if (stale) cache_ = ResultCache(stem_);
     std::vector<int> changes;
     const auto consider = [&](int slot) {
@@ -493,7 +493,7 @@ void LiveMonth::save_cache(const std::vector<int>& pending, bool everything,
             append_cache_file(file, lines);
             appended_lines_ += changes.size();
         }
-        cache_stamp_ = file_stamp(file);
+        cache_stamp_ = app::file_stamp(file);
     } catch (const std::exception& e) {
         cache_stamp_.reset();  // what the file holds now is not known: written whole next
         result.problems.push_back(std::string("The results cache was not saved: ") + e.what());

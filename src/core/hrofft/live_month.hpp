@@ -13,11 +13,11 @@
 
 #include "core/hrofft/day_file.hpp"
 #include "core/hrofft/echo_analysis.hpp"
-#include "core/hrofft/file_stamp.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_pictures.hpp"
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/result_cache.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -54,8 +54,8 @@ class LiveMonth {
         bool known_failure = false;           // the failure is the cache's, not this run's
     };
     struct Day {
-        bool known = false;              // read or written by this memory
-        std::optional<FileStamp> stamp;  // none: there is no day file
+        bool known = false;                   // read or written by this memory
+        std::optional<app::FileStamp> stamp;  // none: there is no day file
         std::string bytes;
         std::optional<DayHours> hours;
         std::string unreadable;  // why the day file could not be read
@@ -99,13 +99,13 @@ class LiveMonth {
     // The results cache as this memory last read or wrote it, and the slots changed since.
     bool use_cache_ = false;
     std::optional<ResultCache> cache_;
-    std::optional<FileStamp> cache_stamp_;
+    std::optional<app::FileStamp> cache_stamp_;
     std::size_t appended_lines_ = 0;
 
     // The ticks of the last picture of today decoded, to draw the strip without decoding it
     // again.
     int ticks_slot_ = -1;
-    FileStamp ticks_stamp_;
+    app::FileStamp ticks_stamp_;
     std::vector<int> ticks_;
 };
 

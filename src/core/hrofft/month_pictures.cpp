@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/hrofft/day_file.hpp"
+#include "core/platform/os_file.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <dirent.h>
@@ -131,7 +131,7 @@ std::vector<MonthPicture> find_month_pictures(const PictureMonth& month) {
         // Links are followed; only regular files are pictures.
         if (picture && ::fstatat(::dirfd(dir.get()), entry->d_name, &st, 0) == 0 &&
             S_ISREG(st.st_mode)) {
-            picture->stamp = stamp_of(st);
+            picture->stamp = app::stamp_of(st);
             slots.offer(std::move(*picture), name, folder);
         }
         errno = 0;
@@ -145,7 +145,7 @@ std::vector<MonthPicture> find_month_pictures(const PictureMonth& month) {
         const std::string name = app::path_text(entry.path().filename());
         auto picture = slot_of(name, month.stem_name);
         if (!picture) continue;
-        const auto stamp = file_stamp(entry.path());
+        const auto stamp = app::file_stamp(entry.path());
         if (!stamp) continue;
         picture->stamp = *stamp;
         slots.offer(std::move(*picture), name, folder);

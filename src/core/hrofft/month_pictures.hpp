@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "core/hrofft/day_file.hpp"
-#include "core/hrofft/file_stamp.hpp"
 #include "core/hrofft/picture_name.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace skyquilt::hrofft {
 
 struct MonthPicture {
-    int day = 0;       // 1-31
-    int hour = 0;      // 0-23
-    int slot = 0;      // 0-5, minute / 10
-    std::string path;  // the folder as the current picture name gives it, and the file name
-    FileStamp stamp;   // as the folder was listed
+    int day = 0;           // 1-31
+    int hour = 0;          // 0-23
+    int slot = 0;          // 0-5, minute / 10
+    std::string path;      // the folder as the current picture name gives it, and the file name
+    app::FileStamp stamp;  // as the folder was listed
 
     // The slot's number in the month: (day - 1) * 144 + hour * 6 + slot.
     int index() const { return (day - 1) * kSlotsPerDay + hour * kSlotsPerHour + slot; }

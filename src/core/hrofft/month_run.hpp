@@ -65,9 +65,4 @@ class MonthRunError : public std::runtime_error {
 // run, and only when they change.
 MonthRunResult analyse_month(const MonthRunRequest& request);
 
-// The hidden button's handler, kept under its name.
-inline MonthRunResult Button1Click(const MonthRunRequest& request) {
-    return analyse_month(request);
-}
-
 }  // namespace skyquilt::hrofft

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/app/os_file.hpp"
-#include "core/app/zero_padded.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/text/lenient_int.hpp"
+#include "core/text/zero_padded.hpp"
 
 namespace skyquilt::hrofft {
 

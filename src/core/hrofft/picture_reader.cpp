@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "core/app/os_file.hpp"
+#include "core/files/input_file.hpp"
 #include "core/hrofft/picture_limits.hpp"
 #include "core/hrofft/png_libpng.hpp"
-#include "core/text/input_file.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::hrofft {
 

@@ -11,9 +11,9 @@
 #include <system_error>
 #include <vector>
 
+#include "core/files/append_file.hpp"
+#include "core/files/atomic_file.hpp"
 #include "core/hrofft/picture_name.hpp"
-#include "core/text/append_file.hpp"
-#include "core/text/atomic_file.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -110,11 +110,11 @@ bool ResultCache::parse_entry(std::string_view line, int& slot) {
         line = tab == std::string_view::npos ? std::string_view{} : line.substr(tab + 1);
         return f;
     };
-    FileStamp stamp;
+    app::FileStamp stamp;
     std::array<std::int32_t, 6> r{};
     if (!parse_number(field(), slot) || slot < 0 || slot >= kSlotsPerMonth ||
         !parse_number(field(), stamp.size) || !parse_number(field(), stamp.mtime_ns) ||
-        !parse_number(field(), stamp.ctime_ns) || !parse_number(field(), stamp.inode))
+        !parse_number(field(), stamp.ctime_ns) || !parse_number(field(), stamp.identity))
         return false;
     std::string_view failure;
     if (line.substr(0, kFailed.size() + 1) == std::string(kFailed) + "\t") {
@@ -151,33 +151,33 @@ bool ResultCache::apply_appended(std::string_view line) {
 }
 
 std::optional<EchoResults> ResultCache::find(int slot, std::string_view tail,
-                                             const FileStamp& stamp) const {
+                                             const app::FileStamp& stamp) const {
     const Entry* entry = entry_for(slot, tail, stamp);
     if (!entry || !entry->failure.empty()) return std::nullopt;
     return entry->results;
 }
 
 std::optional<std::string> ResultCache::find_failure(int slot, std::string_view tail,
-                                                     const FileStamp& stamp) const {
+                                                     const app::FileStamp& stamp) const {
     const Entry* entry = entry_for(slot, tail, stamp);
     if (!entry || entry->failure.empty()) return std::nullopt;
     return entry->failure;
 }
 
 const ResultCache::Entry* ResultCache::entry_for(int slot, std::string_view tail,
-                                                 const FileStamp& stamp) const {
+                                                 const app::FileStamp& stamp) const {
     if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size()) return nullptr;
     const std::optional<Entry>& entry = slots_[slot];
     if (!entry || entry->tail != tail || entry->stamp != stamp) return nullptr;
     return &*entry;
 }
 
-bool ResultCache::put(int slot, std::string_view tail, const FileStamp& stamp,
+bool ResultCache::put(int slot, std::string_view tail, const app::FileStamp& stamp,
                       const EchoResults& results) {
     return store(slot, Entry{std::string(tail), stamp, results, {}});
 }
 
-bool ResultCache::put_failure(int slot, std::string_view tail, const FileStamp& stamp,
+bool ResultCache::put_failure(int slot, std::string_view tail, const app::FileStamp& stamp,
                               std::string_view reason) {
     // One line of the file: no tabs or line breaks, and not a novel.
     std::string text(reason.substr(0, kMaxFailureChars));
@@ -230,7 +230,7 @@ void ResultCache::append_entry(std::string& out, std::size_t slot, const Entry& 
     put_number(out, entry.stamp.size, '\t');
     put_number(out, entry.stamp.mtime_ns, '\t');
     put_number(out, entry.stamp.ctime_ns, '\t');
-    put_number(out, entry.stamp.inode, '\t');
+    put_number(out, entry.stamp.identity, '\t');
     if (entry.failure.empty()) {
         for (const std::int32_t value : entry.results.as_array()) put_number(out, value, '\t');
     } else {

@@ -15,7 +15,7 @@
 
 #include "core/hrofft/day_file.hpp"
 #include "core/hrofft/echo_analysis.hpp"
-#include "core/hrofft/file_stamp.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -43,16 +43,18 @@ class ResultCache {
 
     // The results stored for this slot if the picture there still has this name (after the
     // stem: "DDhhmm.PNG") and stamp.
-    std::optional<EchoResults> find(int slot, std::string_view tail, const FileStamp& stamp) const;
+    std::optional<EchoResults> find(int slot, std::string_view tail,
+                                    const app::FileStamp& stamp) const;
     // Why the picture in this slot could not be read, if it still has this name and stamp:
     // a picture that fails is not read again until it changes (a compression bomb costs
     // seconds at every run otherwise).
     std::optional<std::string> find_failure(int slot, std::string_view tail,
-                                            const FileStamp& stamp) const;
+                                            const app::FileStamp& stamp) const;
     // Slots outside the month and names holding tabs or line breaks are not stored. All
     // three return whether the cache changed.
-    bool put(int slot, std::string_view tail, const FileStamp& stamp, const EchoResults& results);
-    bool put_failure(int slot, std::string_view tail, const FileStamp& stamp,
+    bool put(int slot, std::string_view tail, const app::FileStamp& stamp,
+             const EchoResults& results);
+    bool put_failure(int slot, std::string_view tail, const app::FileStamp& stamp,
                      std::string_view reason);
     bool erase(int slot);
     std::size_t size() const { return count_; }
@@ -72,12 +74,12 @@ class ResultCache {
   private:
     struct Entry {
         std::string tail;
-        FileStamp stamp;
+        app::FileStamp stamp;
         EchoResults results;
         std::string failure;  // not empty: the picture could not be read, and why
         bool operator==(const Entry&) const = default;
     };
-    const Entry* entry_for(int slot, std::string_view tail, const FileStamp& stamp) const;
+    const Entry* entry_for(int slot, std::string_view tail, const app::FileStamp& stamp) const;
     void append_entry(std::string& out, std::size_t slot, const Entry& entry) const;
     bool apply_appended(std::string_view line);
     bool parse_entry(std::string_view line, int& slot);

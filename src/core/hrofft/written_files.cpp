@@ -1,14 +1,14 @@
 // Files written only when their bytes change.
 #include "core/hrofft/written_files.hpp"
 
-#include "core/text/atomic_file.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
 
 namespace skyquilt::hrofft {
 
 bool WrittenFiles::write(const std::filesystem::path& path, std::string_view bytes) {
     Known& known = files_[path];
-    const std::optional<FileStamp> stamp = file_stamp(path);
+    const std::optional<app::FileStamp> stamp = app::file_stamp(path);
     if (stamp && stamp == known.stamp) {
         if (known.bytes == bytes) return false;
     } else if (stamp) {
@@ -23,7 +23,7 @@ bool WrittenFiles::write(const std::filesystem::path& path, std::string_view byt
     known.stamp.reset();
     text::write_file_atomic(path, bytes);
     known.bytes = std::string(bytes);
-    known.stamp = file_stamp(path);
+    known.stamp = app::file_stamp(path);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/hrofft/file_stamp.hpp"
+#include "core/platform/file_stamp.hpp"
 
 namespace skyquilt::hrofft {
 
@@ -21,7 +21,7 @@ class WrittenFiles {
 
   private:
     struct Known {
-        std::optional<FileStamp> stamp;
+        std::optional<app::FileStamp> stamp;
         std::string bytes;
     };
     std::map<std::filesystem::path, Known> files_;

@@ -1,8 +1,8 @@
 // Filling a month from a file of dated hourly lines (MAnalyzer, Spectrum Lab).
 #include "core/sources/dated_lines_import.hpp"
 
+#include "core/files/line_file.hpp"
 #include "core/sources/count_field.hpp"
-#include "core/text/line_file.hpp"
 
 namespace skyquilt::sources::detail {
 

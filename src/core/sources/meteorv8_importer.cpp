@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "core/files/line_file.hpp"
 #include "core/sources/count_field.hpp"
-#include "core/text/line_file.hpp"
 
 namespace skyquilt::sources {
 

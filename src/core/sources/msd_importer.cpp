@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/sources/count_field.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::sources {

@@ -1,7 +1,7 @@
 // The month an importer fills: the caller's clock reading (or the month asked for).
 #pragma once
 
-#include "core/app/year_month.hpp"
+#include "core/time/year_month.hpp"
 
 namespace skyquilt::sources {
 

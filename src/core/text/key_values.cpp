@@ -1,7 +1,7 @@
 // "key = value" lines.
 #include "core/text/key_values.hpp"
 
-#include "core/text/line_file.hpp"
+#include "core/text/lines.hpp"
 #include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 

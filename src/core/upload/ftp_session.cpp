@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "core/app/os_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/text/printable.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/listing_size.hpp"

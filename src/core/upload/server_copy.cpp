@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "core/text/atomic_file.hpp"
-#include "core/text/file_lock.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/file_lock.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::upload {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/station_folder.hpp"
+#include "core/station/station_folder.hpp"
 #include "core/upload/upload_job.hpp"
 
 namespace skyquilt::upload {

@@ -1,7 +1,7 @@
 // The rights of UPLOAD.INI, checked before its password is trusted to it.
 #include "core/upload/settings_exposure.hpp"
 
-#include "core/app/os_file.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::upload {
 

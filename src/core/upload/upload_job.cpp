@@ -1,8 +1,8 @@
 // Reading the files of an upload into memory.
 #include "core/upload/upload_job.hpp"
 
-#include "core/app/os_file.hpp"
-#include "core/text/line_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/os_file.hpp"
 
 namespace skyquilt::upload {
 

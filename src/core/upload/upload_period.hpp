@@ -1,7 +1,7 @@
 // When the live schedule uploads: the trigger minutes and the period decision.
 #pragma once
 
-#include "core/app/settings.hpp"
+#include "core/station/settings.hpp"
 
 namespace skyquilt::upload {
 

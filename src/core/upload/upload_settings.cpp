@@ -5,11 +5,11 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app/os_file.hpp"
-#include "core/app/stored_text.hpp"
-#include "core/text/atomic_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/station/stored_text.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
 
 namespace skyquilt::upload {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app/station_folder.hpp"
+#include "core/station/station_folder.hpp"
 
 namespace skyquilt::upload {
 

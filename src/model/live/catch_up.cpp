@@ -6,14 +6,15 @@
 #include <system_error>
 
 #include "core/data/monthly_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/sources/meteorv8_importer.hpp"
-#include "core/text/line_file.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_sources.hpp"
 #include "model/pages/month_data.hpp"
-#include "model/upload/transfers.hpp"
+#include "model/transfers/transfers.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 namespace {
 
@@ -36,14 +37,9 @@ Day day_of(std::chrono::sys_days days) {
             static_cast<int>(static_cast<unsigned>(ymd.day()))};
 }
 
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
-}
-
 // Within the first two hours of the period the clock is in: a month's first day before
 // 02:00, or for Meteor v 8's days, any day before 02:00.
-bool in_first_two_hours(TextSource source, const DateTime& now) {
+bool in_first_two_hours(TextSource source, const app::DateTime& now) {
     return now.hour < 2 && (source == TextSource::MeteorV8 || now.day == 1);
 }
 
@@ -52,7 +48,7 @@ bool in_first_two_hours(TextSource source, const DateTime& now) {
 void CatchUp::at_refresh(TextSource source) {
     auto& live = program().live;
     if (!live.imported_month) return;
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const YearMonth this_month{now.year, now.month};
     const bool new_month = *live.imported_month != month_key(this_month);
     const bool new_day = source == TextSource::MeteorV8 && live.imported_day != now.day;
@@ -97,7 +93,7 @@ void CatchUp::reread_ended(TextSource source, sources::YearMonth month, int day)
     const Day ended = source == TextSource::MeteorV8
                           ? day_of(days_of({month, day}) - std::chrono::days{1})
                           : Day{from_month_key(month_key(month) - 1), 0};
-    if (!file_exists(live_cycle().file_of_month(ended.month))) return;
+    if (!app::file_exists(live_cycle().file_of_month(ended.month))) return;
     const LiveState::Period period{month_key(ended.month), ended.day};
     program().live.ended_period = period;
     bring_in_ended(source, period);
@@ -147,12 +143,12 @@ void CatchUp::bring_in_days(std::chrono::sys_days first, std::chrono::sys_days l
             const Day day = day_of(d);
             const std::string key = sources::meteorv8_day_key(day.day, day.month);
             const auto file = folder / sources::meteorv8_file_name(key);
-            if (!file_exists(file)) continue;
+            if (!app::file_exists(file)) continue;
             auto [at, added] = months.try_emplace(month_key(day.month));
             if (added) {
                 at->second.clear();
                 const auto written = live_cycle().file_of_month(day.month);
-                if (file_exists(written)) data::read_monthly_file(written, at->second);
+                if (app::file_exists(written)) data::read_monthly_file(written, at->second);
             }
             sources::import_meteorv8(file, key, day.month, at->second);
         }
@@ -177,9 +173,9 @@ bool CatchUp::write_month(const data::MonthMatrix& imported, sources::YearMonth 
     data::keep_counted_hours(matrix, written);
     live_cycle().note_counts_of(matrix, month);
     if (!month_data().write_month(month, matrix)) return false;
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     if (month_key(month) < month_key({now.year, now.month})) transfers().ended_month_changed(month);
     return true;
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -14,7 +14,7 @@
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 class CatchUp : public Subsystem {
   public:
@@ -40,4 +40,4 @@ class CatchUp : public Subsystem {
     bool write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

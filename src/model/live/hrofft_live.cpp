@@ -5,13 +5,13 @@
 #include <system_error>
 #include <utility>
 
-#include "core/app/calendar.hpp"
-#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/hrofft/level_files.hpp"
 #include "core/hrofft/month_run.hpp"
 #include "core/hrofft/picture_name.hpp"
-#include "core/text/line_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/time/calendar.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live/rollover.hpp"
@@ -20,9 +20,9 @@
 #include "model/pages/chart_view.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
-#include "model/upload/transfers.hpp"
+#include "model/transfers/transfers.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 namespace {
 
@@ -148,7 +148,7 @@ void HrofftLive::Timer_live_hrofftTimer() {
     handle([&] {
         blink_lamps();
         read_clock_numbers();
-        const DateTime now = program().date.now;
+        const app::DateTime now = program().date.now;
         live_cycle().minute_step(now.minute);
         if (!expected_name_triggers(now)) return;
         const std::string expected = window().hrofft.Edit_f.text;
@@ -174,7 +174,7 @@ void HrofftLive::blink_lamps() {
     }
 }
 
-bool HrofftLive::expected_name_triggers(const DateTime& now) {
+bool HrofftLive::expected_name_triggers(const app::DateTime& now) {
     auto& state = program().live.hrofft;
     const double mjd = app::mjd_from_date(now.day, now.month, now.year,
                                           app::degrees_from_dms(now.hour, now.minute, 0)) -
@@ -202,7 +202,7 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
                                                             std::filesystem::path& count_file) {
     auto& state = program().live.hrofft;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(app::path_text(picture));
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const int key = month_key({stamp.year, stamp.month});
     const bool ended = key < month_key({now.year, now.month});
     // While the timer follows HROFFT the month's memory knows its pictures: a run looks at
@@ -279,7 +279,7 @@ bool HrofftLive::analyse_picture_month(const std::filesystem::path& picture) {
 // HROFFT wrote after the tick that expected it is counted, and the month's files are
 // rewritten and sent again.
 void HrofftLive::look_for_late_pictures() {
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     if (now.day != 1 || now.hour >= 2) return;
     const sources::YearMonth ended = from_month_key(month_key({now.year, now.month}) - 1);
     const auto& prefix = program().live.hrofft.name_prefix;
@@ -298,7 +298,7 @@ void HrofftLive::look_for_late_pictures() {
 
 void HrofftLive::finish_recorded_month(const std::filesystem::path& chosen) {
     const auto r = live_cycle().recorded();
-    if (!r || r->source != "HROFFT" || r->picture.empty()) return;
+    if (!r || !source_feeds(r->source, SourceFeed::pictures) || r->picture.empty()) return;
     const hrofft::PictureStamp stamp = hrofft::stamp_of(app::path_text(chosen));
     if (!app::is_month_before(r->year, r->month, stamp.year, stamp.month)) return;
     analyse_picture_month(r->picture);
@@ -317,7 +317,7 @@ void HrofftLive::process_picture(const std::filesystem::path& picture) {
     }
     window().chart.veskname.text = program().monthly_file_name;
     // The month's count file as the data page writes it: unchanged bytes are not written.
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     live_cycle().note_saved(month_data().write_month({now.year, now.month}, program().matrix));
 }
 
@@ -332,7 +332,7 @@ void HrofftLive::show_today() {
 // ---- Rollover -------------------------------------------------------------------------
 
 void HrofftLive::last_picture_of_month() {
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     if (!expected_name_triggers(now)) return;
     const auto picture = find_picture(window().hrofft.Edit_f.text);
     if (!picture) return;
@@ -346,10 +346,10 @@ void HrofftLive::last_picture_of_month() {
 }
 
 void HrofftLive::write_month_files() {
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const auto written = hrofft::veskbt_hrofftClick(
         {working_path("data"), working_path("vesk"), now.month, now.year}, program().observer);
     ui().event("write", app::path_text(written.monthly_file));
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

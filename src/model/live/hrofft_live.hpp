@@ -10,7 +10,7 @@
 #include "core/hrofft/month_run.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 class HrofftLive : public Subsystem {
   public:
@@ -33,7 +33,7 @@ class HrofftLive : public Subsystem {
     // is a ten-minute one whose name is new (the trigger). The shared date texts and the
     // month's file names stay on the month whose chart is shown: the uploads and the chart
     // exports name their files after them, so the shifted date must not reach them.
-    bool expected_name_triggers(const DateTime& now);
+    bool expected_name_triggers(const app::DateTime& now);
     // The month run over the picture's month and its level files and monthly count file
     // (`count_file`); nothing when a day file could not be written (reported). An ended
     // month whose count file changed is handed to the upload.
@@ -53,4 +53,4 @@ class HrofftLive : public Subsystem {
 // The picture named `expected` (ending ".PNG") with its extension in any letter case.
 std::optional<std::filesystem::path> find_picture(const std::string& expected);
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/upload/upload_period.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/pages/internet_page.hpp"
@@ -19,7 +20,7 @@
 #include "model/pages/station_form.hpp"
 #include "model/scheduler.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 int month_key(sources::YearMonth m) { return m.year * 12 + m.month - 1; }
 sources::YearMonth from_month_key(int key) { return {key / 12, key % 12 + 1}; }
@@ -32,14 +33,14 @@ constexpr Rgb kRed{255, 0, 0};
 constexpr std::int64_t kHourMs = 3600000;
 
 std::string clock_text(std::int64_t ms) {
-    const DateTime t = from_naive_ms(ms);
+    const app::DateTime t = from_naive_ms(ms);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
     return text;
 }
 
 std::string date_text(std::int64_t ms) {
-    const DateTime t = from_naive_ms(ms);
+    const app::DateTime t = from_naive_ms(ms);
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year % 10000, t.month % 100,
                   t.day % 100, t.hour % 100, t.minute % 100);
@@ -56,11 +57,11 @@ std::string empty_hours_text(const data::EmptyHours& empty) {
 
 // The finished hours of the month in `matrix` (of `month`) from `since` to `now` (naive
 // milliseconds), by what they hold.
-data::EmptyHours empty_hours_since(const data::MonthMatrix& matrix, const DateTime& month,
+data::EmptyHours empty_hours_since(const data::MonthMatrix& matrix, const app::DateTime& month,
                                    std::int64_t since, std::int64_t now) {
     data::EmptyHours empty;
     for (std::int64_t at = since; at + kHourMs <= now; at += kHourMs) {
-        const DateTime h = from_naive_ms(at);
+        const app::DateTime h = from_naive_ms(at);
         if (h.year != month.year || h.month != month.month) continue;
         if (data::MonthMatrix::contains(h.day, h.hour))
             data::add_empty_hour(empty, matrix.at(h.day, h.hour));
@@ -78,13 +79,13 @@ std::optional<std::int64_t> last_count_end(const data::MonthMatrix& matrix,
     for (int day = data::kDays; day >= 1; --day)
         for (int hour = data::kHours - 1; hour >= 0; --hour) {
             if (matrix.at(day, hour) <= 0) continue;
-            const DateTime end{static_cast<std::uint16_t>(month.year),
-                               static_cast<std::uint16_t>(month.month),
-                               static_cast<std::uint16_t>(day),
-                               static_cast<std::uint16_t>(hour),
-                               0,
-                               0,
-                               0};
+            const app::DateTime end{static_cast<std::uint16_t>(month.year),
+                                    static_cast<std::uint16_t>(month.month),
+                                    static_cast<std::uint16_t>(day),
+                                    static_cast<std::uint16_t>(hour),
+                                    0,
+                                    0,
+                                    0};
             return naive_ms(end) + kHourMs;
         }
     return std::nullopt;
@@ -129,7 +130,7 @@ void LiveCycle::note_data_now() {
 }
 
 void LiveCycle::update_status_line() {
-    const DateTime t = now();
+    const app::DateTime t = now();
     const data::EmptyHours empty = data::empty_hours(program().matrix, t.day, t.hour);
     window().live_status = "Live " + program().settings.live_source +
                            (program().options.clock_ut ? ", clock UT, " : ", clock local, ") +
@@ -175,7 +176,8 @@ void LiveCycle::minute_step(int minute) {
     auto& live = program().live;
     if (minute == live.last_minute) return;
     window().internet.ftp_live_bar.position = minute;
-    if (!window().internet.no_internet.checked && live.last_minute % 10 == 4) arm_upload();
+    if (!window().internet.no_internet.checked && upload::arms_transfer(live.last_minute))
+        arm_upload();
     live.last_minute = minute;
     update_status_line();
 }
@@ -256,7 +258,7 @@ std::filesystem::path LiveCycle::monthly_file_path() {
     return program().working_folder() / data::kCountFolder / program().monthly_file_name;
 }
 
-std::optional<LiveRecord> LiveCycle::recorded() {
+std::optional<app::LiveRecord> LiveCycle::recorded() {
     try {
         auto r = app::read_live_record(program().working_folder());
         if (r && r->has_month()) return r;
@@ -266,7 +268,7 @@ std::optional<LiveRecord> LiveCycle::recorded() {
     return std::nullopt;
 }
 
-LiveRecord LiveCycle::kept_record() {
+app::LiveRecord LiveCycle::kept_record() {
     if (const auto& kept = program().live.record) return *kept;
     try {
         if (auto r = app::read_live_record(program().working_folder())) return *r;
@@ -278,7 +280,7 @@ LiveRecord LiveCycle::kept_record() {
 
 void LiveCycle::record(const std::string& source, sources::YearMonth month, int day,
                        const std::string& picture) {
-    LiveRecord full = kept_record();
+    app::LiveRecord full = kept_record();
     const bool same_month = full.source == source && full.year == month.year &&
                             full.month == month.month && full.day == day;
     full.source = source;
@@ -292,7 +294,7 @@ void LiveCycle::record(const std::string& source, sources::YearMonth month, int 
 }
 
 void LiveCycle::record_start(const std::filesystem::path& chosen) {
-    LiveRecord r = kept_record();
+    app::LiveRecord r = kept_record();
     r.source = program().settings.live_source;
     r.file = app::path_text(chosen);
     r.resumable = true;
@@ -302,7 +304,7 @@ void LiveCycle::record_start(const std::filesystem::path& chosen) {
 }
 
 void LiveCycle::record_stop() {
-    LiveRecord r = kept_record();
+    app::LiveRecord r = kept_record();
     // Nothing to forget in a folder that never ran live mode.
     if (!r.resumable) return;
     r.resumable = false;
@@ -310,7 +312,7 @@ void LiveCycle::record_stop() {
     program().live.record = r;
 }
 
-void LiveCycle::write_record(const LiveRecord& r) {
+void LiveCycle::write_record(const app::LiveRecord& r) {
     try {
         app::write_live_record(program().working_folder(), r);
         program().live.record = r;
@@ -334,4 +336,4 @@ std::filesystem::path LiveCycle::file_of_month(sources::YearMonth month) {
     return files_of_month(month).count_file;
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -7,18 +7,18 @@
 #include <optional>
 #include <string>
 
-#include "core/app/live_record.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
+#include "core/station/live_record.hpp"
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model {
-
 struct LiveSourceKind;
+}  // namespace skyquilt::model
 
-using app::LiveRecord;
+namespace skyquilt::model::live {
 
 // A month as one number (year * 12 + month - 1), to compare and step months.
 int month_key(sources::YearMonth m);
@@ -68,7 +68,7 @@ class LiveCycle : public Subsystem {
 
     // The live record (LIVE.INI in the working folder) as a start finds it, when it names a
     // month brought in.
-    std::optional<LiveRecord> recorded();
+    std::optional<app::LiveRecord> recorded();
     // Keeps what live mode brought in last; written only when the source, month or day
     // changed. A failure is reported once and live mode goes on.
     void record(const std::string& source, sources::YearMonth month, int day,
@@ -92,8 +92,8 @@ class LiveCycle : public Subsystem {
     // Data is known up to `last` (naive milliseconds of the program clock).
     void note_data_until(std::int64_t last);
     // The record as this run last wrote it, else as the folder keeps it.
-    LiveRecord kept_record();
-    void write_record(const LiveRecord& r);
+    app::LiveRecord kept_record();
+    void write_record(const app::LiveRecord& r);
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

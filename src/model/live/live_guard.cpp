@@ -4,16 +4,17 @@
 #include <cstdio>
 #include <optional>
 
-#include "core/app/live_status.hpp"
-#include "core/app/os_file.hpp"
-#include "core/app/platform.hpp"
-#include "core/app/program_options.hpp"
-#include "core/text/file_lock.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/platform/platform.hpp"
+#include "core/station/live_status.hpp"
+#include "core/station/program_options.hpp"
+#include "core/time/time_text.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 namespace {
 namespace key = app::status_key;
@@ -125,13 +126,7 @@ void LiveGuard::write_status() {
     }
 }
 
-std::string LiveGuard::stamp() {
-    const DateTime t = now();
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
+std::string LiveGuard::stamp() { return app::event_stamp(now()); }
 
 void LiveGuard::StopLive1Click() {
     handle([&] {
@@ -149,7 +144,7 @@ void LiveGuard::StopLive1Click() {
         shell().save_observer();
         release();
         station_form().show_program_options();  // the clock may change again
-        const DateTime t = now();
+        const app::DateTime t = now();
         char at[16];
         std::snprintf(at, sizeof at, "%02d:%02d", t.hour % 100, t.minute % 100);
         window().live_status = "Live " + program().settings.live_source + " stopped at " + at;
@@ -160,4 +155,4 @@ void LiveGuard::StopLive1Click() {
     });
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "core/app/live_lock.hpp"
+#include "core/station/live_lock.hpp"
 #include "core/text/key_values.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 class LiveGuard : public Subsystem {
   public:
@@ -72,4 +72,4 @@ class LiveGuard : public Subsystem {
     bool status_changed_ = false;  // in a batch, since the status file was written
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

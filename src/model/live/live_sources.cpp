@@ -4,14 +4,14 @@
 #include <string>
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/file_lock.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/sources/manalyzer_importer.hpp"
 #include "core/sources/meteorv8_importer.hpp"
 #include "core/sources/msd_importer.hpp"
 #include "core/sources/spectrum_lab_importer.hpp"
-#include "core/text/file_lock.hpp"
 #include "model/live/catch_up.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
@@ -22,7 +22,7 @@
 #include "model/pages/station_form.hpp"
 #include "model/scheduler.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string info_name(TextSource source) { return std::string(kind_of(source).se
 namespace {
 
 // The dialog's pattern for the source, from today's date.
-std::string pattern(TextSource source, const DateTime& now) {
+std::string pattern(TextSource source, const app::DateTime& now) {
     switch (source) {
         case TextSource::MAnalyzer:
             return "*.DAT";
@@ -72,18 +72,7 @@ std::string pattern(TextSource source, const DateTime& now) {
     return "*";
 }
 
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
-}
-
 }  // namespace
-
-std::optional<FileStamp> stamp_of(const std::filesystem::path& file) {
-    const auto facts = app::facts_of(file);
-    if (!facts || facts->kind != app::FileKind::regular) return std::nullopt;
-    return FileStamp{facts->size, facts->mtime_ns, facts->ctime_ns, facts->volume, facts->index};
-}
 
 // ---- Start ----------------------------------------------------------------------------
 
@@ -124,7 +113,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     if (source == TextSource::MAnalyzer) live.manalyzer_path = chosen;
     live_cycle().begin(kind, chosen);
 
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
     if (source == TextSource::MeteorV8)
         live.meteorv8_day_key = sources::meteorv8_day_key(now.day, month);
@@ -209,7 +198,7 @@ void LiveSources::ten_minute_reload(int minute) {
     if (live.unsaved_counts) return;
     const std::int64_t this_minute = naive_ms(program().date.now) / 60000;
     const auto file = month_file_shown();
-    const auto stamp = stamp_of(file);
+    const auto stamp = app::file_stamp(file);
     if (!stamp) return;
     if (this_minute == live.reload_minute && stamp == live.reload_stamp) return;
     live.reload_minute = this_minute;
@@ -231,7 +220,7 @@ std::filesystem::path LiveSources::month_file_shown() {
 void LiveSources::reloaded_now() {
     auto& live = program().live;
     live.reload_minute = naive_ms(program().date.now) / 60000;
-    live.reload_stamp = stamp_of(month_file_shown());
+    live.reload_stamp = app::file_stamp(month_file_shown());
 }
 
 // MAnalyzer's month change: the ended month's file gets its last counts from the source,
@@ -258,7 +247,7 @@ bool LiveSources::hourly_refresh(TextSource source) {
     live_cycle().set_selectors_to_date();
     live_cycle().name_month_files();
     catch_up().at_refresh(source);
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
     data::MonthMatrix counts;
     live.source_stamps = source_stamps(source);
@@ -337,7 +326,7 @@ void LiveSources::keep_counted(TextSource source, sources::YearMonth month, int 
     const auto file = live_cycle().file_of_month(month);
     data::MonthMatrix written;
     written.clear();
-    if (file_exists(file)) {
+    if (app::file_exists(file)) {
         try {
             data::read_monthly_file(file, written);
         } catch (const std::exception&) {
@@ -387,7 +376,7 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
         case TextSource::MeteorV8: {
             // One day from the day's file, over the month's other days as last written.
             const auto file = live_cycle().file_of_month(month);
-            if (file_exists(file)) data::read_monthly_file(file, m);
+            if (app::file_exists(file)) data::read_monthly_file(file, m);
             const std::string key = sources::meteorv8_day_key(day, month);
             sources::import_meteorv8(folder / sources::meteorv8_file_name(key), key, month, m,
                                      progress);
@@ -397,29 +386,29 @@ data::MonthMatrix LiveSources::import_month(TextSource source, sources::YearMont
     return m;
 }
 
-std::vector<std::optional<FileStamp>> LiveSources::source_stamps(TextSource source) {
+std::vector<std::optional<app::FileStamp>> LiveSources::source_stamps(TextSource source) {
     const std::filesystem::path folder = program().settings.source_folder;
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     const sources::YearMonth month{now.year, now.month};
     switch (source) {
         case TextSource::MAnalyzer:
-            return {stamp_of(program().live.manalyzer_path)};
+            return {app::file_stamp(program().live.manalyzer_path)};
         case TextSource::Msd: {
             // The hour just finished is in today's file, or in yesterday's just after midnight.
             const auto today = std::chrono::sys_days{std::chrono::year_month_day{
                 std::chrono::year{now.year}, std::chrono::month{now.month},
                 std::chrono::day{now.day}}};
             const std::chrono::year_month_day yesterday{today - std::chrono::days{1}};
-            return {stamp_of(folder / sources::msd_daily_file_name(now.day, month)),
-                    stamp_of(folder / sources::msd_daily_file_name(
-                                          static_cast<int>(unsigned(yesterday.day())),
-                                          {static_cast<int>(yesterday.year()),
-                                           static_cast<int>(unsigned(yesterday.month()))}))};
+            return {app::file_stamp(folder / sources::msd_daily_file_name(now.day, month)),
+                    app::file_stamp(folder / sources::msd_daily_file_name(
+                                                 static_cast<int>(unsigned(yesterday.day())),
+                                                 {static_cast<int>(yesterday.year()),
+                                                  static_cast<int>(unsigned(yesterday.month()))}))};
         }
         case TextSource::SpectrumLab:
-            return {stamp_of(folder / sources::spectrum_lab_file_name(month))};
+            return {app::file_stamp(folder / sources::spectrum_lab_file_name(month))};
         case TextSource::MeteorV8:
-            return {stamp_of(
+            return {app::file_stamp(
                 folder / sources::meteorv8_file_name(sources::meteorv8_day_key(now.day, month)))};
     }
     return {};
@@ -443,4 +432,4 @@ void LiveSources::refresh_changed_source() {
 
 // ---- Shared pieces --------------------------------------------------------------------
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -14,7 +14,7 @@
 #include "model/live_state.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 enum class TextSource { MAnalyzer, Msd, SpectrumLab, MeteorV8 };
 
@@ -58,7 +58,7 @@ class LiveSources : public Subsystem {
     bool hourly_refresh(TextSource source);
     std::filesystem::path month_file_shown();
     // The stamps of the files the source's refresh reads for the hour under way.
-    std::vector<std::optional<FileStamp>> source_stamps(TextSource source);
+    std::vector<std::optional<app::FileStamp>> source_stamps(TextSource source);
     void reloaded_now();
     // A live start or refresh never turns an hour already counted back to unknown: the
     // hours the source no longer gives keep the month's file's counts, and the gap is said
@@ -73,4 +73,4 @@ class LiveSources : public Subsystem {
     bool write_current_month(sources::YearMonth month, const data::MonthMatrix& counts);
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -4,15 +4,16 @@
 
 #include <system_error>
 
-#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "model/live/hrofft_live.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/vesk_file.hpp"
+#include "model/live_source_kind.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 void Rollover::roll_over_month() {
     handle([&] {
@@ -24,13 +25,14 @@ void Rollover::roll_over_month() {
 // Phase A: the minute on the live bar, and for HROFFT the ended month's last picture.
 void Rollover::last_picture_of_month() {
     read_clock_numbers();
-    const DateTime now = program().date.now;
+    const app::DateTime now = program().date.now;
     auto& live = program().live;
     if (now.minute != live.last_minute) {
         window().internet.ftp_live_bar.position = now.minute;
         live.last_minute = now.minute;
     }
-    if (program().settings.live_source == "HROFFT") hrofft_live().last_picture_of_month();
+    if (source_feeds(program().settings.live_source, SourceFeed::pictures))
+        hrofft_live().last_picture_of_month();
 }
 
 // Phase B: the new month's names, an empty matrix, the new month's file loaded and the live
@@ -46,7 +48,8 @@ void Rollover::start_new_month() {
         ~Restart() { live.enable_live_source_timer(); }
     } restart{live_cycle()};
     month_data().clear_month();
-    if (program().settings.live_source == "HROFFT") hrofft_live().write_month_files();
+    if (source_feeds(program().settings.live_source, SourceFeed::pictures))
+        hrofft_live().write_month_files();
     window().internet.ftp_no_live.visible = false;
     program().settings.source_chosen = true;
     shell().save_settings();
@@ -57,7 +60,8 @@ void Rollover::start_new_month() {
     const auto& d = program().date;
     ui().event("rollover", d.month_text + "/" + d.year_text);
     std::error_code ec;
-    if (program().settings.live_source == "VESK FILE" && !program().live.followed_path.empty()) {
+    if (source_feeds(program().settings.live_source, SourceFeed::count_file) &&
+        !program().live.followed_path.empty()) {
         // A followed file is someone else's to write: the new month's is shown once it is
         // there, and nothing stands in for it meanwhile.
         const auto& followed = program().live.followed_path;
@@ -82,4 +86,4 @@ void Rollover::start_new_month() {
     program().month_in_process = d.now.month;
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -4,7 +4,7 @@
 
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 class Rollover : public Subsystem {
   public:
@@ -13,11 +13,10 @@ class Rollover : public Subsystem {
     // Both phases.
     void roll_over_month();
     // The hidden button's handler.
-    void changment_moisClick() { roll_over_month(); }
 
   private:
     void last_picture_of_month();
     void start_new_month();
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -1,8 +1,8 @@
 // "Open VESK File": a monthly count file chosen in the open dialog, read and shown.
 #include "model/live/vesk_file.hpp"
 
-#include "core/app/os_file.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/os_file.hpp"
 #include "core/sources/month_in_path.hpp"
 #include "core/text/trim.hpp"
 #include "model/live/live_cycle.hpp"
@@ -13,7 +13,7 @@
 #include "model/pages/shell.hpp"
 #include "model/scheduler.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 void VeskFile::OpenVESKFile1Click() {
     handle([&] {
@@ -122,14 +122,14 @@ void VeskFile::timer_update_vesk_liveTimer() {
         auto& state = program().live;
         live.blink_lamp();
         read_clock_numbers();
-        const DateTime now = program().date.now;
+        const app::DateTime now = program().date.now;
         if (now.minute != state.last_minute) reload_followed_each_minute();
         live.minute_step(now.minute);
         if (now.minute % 10 != 0) return;
         // The later ticks of a ten-minute minute change nothing unless the file changed.
         const std::int64_t this_minute = naive_ms(now) / 60000;
         if (this_minute == state.reload_minute &&
-            stamp_of(state.followed_path) == state.reload_stamp)
+            app::file_stamp(state.followed_path) == state.reload_stamp)
             return;
         state.last_hour = now.hour;
         read_clock();
@@ -139,13 +139,13 @@ void VeskFile::timer_update_vesk_liveTimer() {
         // same name with the new month and year in it.
         state.followed_path = file_of_month(state.followed_path, program().date);
         state.reload_minute = this_minute;
-        state.reload_stamp = stamp_of(state.followed_path);
+        state.reload_stamp = app::file_stamp(state.followed_path);
         try {
             if (program().date.now.month == program().month_in_process) {
                 std::error_code ec;
                 // A name there that is no file (a folder, a named pipe) is read all the same,
                 // to say why it cannot be: the same words as the minute's reload.
-                if (stamp_of(state.followed_path) ||
+                if (app::file_stamp(state.followed_path) ||
                     std::filesystem::exists(state.followed_path, ec)) {
                     month_data().load_month(state.followed_path);
                 } else {
@@ -162,7 +162,7 @@ void VeskFile::timer_update_vesk_liveTimer() {
             live.report_once(e.what());
             return;
         }
-        if (stamp_of(state.followed_path)) state.source_problem.clear();
+        if (app::file_stamp(state.followed_path)) state.source_problem.clear();
         live.note_counts();
         live_guard().refreshed(true, "reloaded " + app::path_text(state.followed_path));
         window().chart.veskname.text = app::path_text(state.followed_path.filename());
@@ -211,4 +211,4 @@ std::string VeskFile::not_there_yet(const std::filesystem::path& file) {
            " is not there yet: it is followed as soon as it appears";
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

@@ -8,7 +8,7 @@
 #include "model/state.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::live {
 
 class VeskFile : public Subsystem {
   public:
@@ -39,4 +39,4 @@ class VeskFile : public Subsystem {
     void reload_followed_each_minute();
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::live

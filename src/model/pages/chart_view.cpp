@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/app/os_file.hpp"
 #include "core/chart/export.hpp"
 #include "core/chart/month_charts.hpp"
+#include "core/platform/os_file.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/model_options.hpp"
 #include "model/pages/shell.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 namespace {
 
@@ -140,7 +140,7 @@ void ChartView::export_step(const char* what, Body&& body) {
 void ChartView::write_month_jpegs() {
     export_step("jpeg", [&] {
         const auto& d = program().date;
-        const DateTime time = now();
+        const app::DateTime time = now();
         const chart::ClockReading reading{time.year, time.month, time.day, time.hour, time.minute};
         const auto result = chart::jpg_autoClick(
             ftp_img(), program().working_folder(), program().observer.name_for_files,
@@ -174,4 +174,4 @@ void ChartView::save_chart_png(const std::string& month_box, const std::string& 
     });
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

@@ -10,7 +10,7 @@
 #include "core/sources/year_month.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class ChartView : public Subsystem {
   public:
@@ -28,13 +28,10 @@ class ChartView : public Subsystem {
     void ScrollBar1Change(int position);
     // Redraws both pictures from the state, then the month's JPEGs.
     void draw_chart();
-    void tracer() { draw_chart(); }
     // The month's JPEG (and the day's, when chosen) of the upload image.
     void write_month_jpegs();
-    void jpg_autoClick() { write_month_jpegs(); }
     // The upload image as the JPEG the server gets.
     void save_upload_image();
-    void save_jpg_ftpClick() { save_upload_image(); }
     // The PNG of the on-screen chart, named from the month and year box texts.
     void save_chart_png(const std::string& month_box, const std::string& year_box);
 
@@ -59,4 +56,4 @@ class ChartView : public Subsystem {
     unsigned long revision_ = 0;
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

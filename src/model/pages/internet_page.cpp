@@ -7,9 +7,9 @@
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
-#include "model/upload/transfers.hpp"
+#include "model/transfers/transfers.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 void InternetPage::internet_sheetShow() {
     handle([&] {
@@ -247,7 +247,6 @@ void InternetPage::upload_testClick() {
 
 void InternetPage::ftp_startClick() { transfers().upload_now(); }
 void InternetPage::ftp_stopClick() { transfers().stop(); }
-void InternetPage::Timer_transferTimer() { transfers().timer_fired(); }
 bool InternetPage::upload_running() { return transfers().running(); }
 
 void InternetPage::connection_tested(const upload::UploadResult& result) {
@@ -263,4 +262,4 @@ void InternetPage::connection_tested(const upload::UploadResult& result) {
     }
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

@@ -11,7 +11,7 @@
 #include "core/upload/upload_settings.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class InternetPage : public Subsystem {
   public:
@@ -44,7 +44,6 @@ class InternetPage : public Subsystem {
     // Start and Stop, and the upload timer: the uploads' own subsystem does the work.
     void ftp_startClick();
     void ftp_stopClick();
-    void Timer_transferTimer();
     // Whether an upload (or a connection test) runs.
     bool upload_running();
 
@@ -83,4 +82,4 @@ class InternetPage : public Subsystem {
     std::string exposure_reported_;  // the last warning that UPLOAD.INI is readable by others
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

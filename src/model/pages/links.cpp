@@ -3,7 +3,7 @@
 
 #include "model/live/live_guard.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 void Links::Exit1Click() {
     // A station left running for weeks is not ended by a slip of the mouse.
@@ -52,4 +52,4 @@ void Links::set_menu_captions() {
     m.MAnalyzer1.text = l.manalyzer_caption;
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

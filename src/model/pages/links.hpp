@@ -3,7 +3,7 @@
 
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class Links : public Subsystem {
   public:
@@ -29,4 +29,4 @@ class Links : public Subsystem {
     void set_menu_captions();
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

@@ -4,18 +4,18 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/app/observer.hpp"
-#include "core/app/os_file.hpp"
-#include "core/app/zero_padded.hpp"
 #include "core/data/month_files.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/files/line_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/station/observer.hpp"
 #include "core/text/lenient_int.hpp"
-#include "core/text/line_file.hpp"
 #include "core/text/trim.hpp"
+#include "core/text/zero_padded.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 namespace {
 
@@ -200,4 +200,4 @@ void MonthData::fill_grid_from_matrix() {
             grid.cell(day, hour + 1) = std::to_string(program().matrix.at(day, hour));
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

@@ -9,7 +9,7 @@
 #include "core/sources/year_month.hpp"
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class MonthData : public Subsystem {
   public:
@@ -59,4 +59,4 @@ class MonthData : public Subsystem {
                           const std::string& heading);
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

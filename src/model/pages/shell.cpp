@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/app/event_log.hpp"
-#include "core/app/live_record.hpp"
-#include "core/app/observer.hpp"
-#include "core/app/os_file.hpp"
-#include "core/app/program_options.hpp"
-#include "core/app/settings.hpp"
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
-#include "core/text/atomic_file.hpp"
+#include "core/files/atomic_file.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/station/event_log.hpp"
+#include "core/station/live_record.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/program_options.hpp"
+#include "core/station/settings.hpp"
 #include "model/choice_lists.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/model_options.hpp"
@@ -23,7 +23,7 @@
 #include "model/pages/station_form.hpp"
 #include "model/platform.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 namespace {
 
@@ -35,16 +35,11 @@ bool is_folder(const std::filesystem::path& p) {
     return std::filesystem::is_directory(p, ec);
 }
 
-bool file_exists(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
-}
-
 }  // namespace
 
 void Shell::FormCreate() {
     handle([&] {
-        program().settings.os_name = os_name();
+        program().settings.os_name = app::os_name();
         window().chart.led2 = Lamp{};
         window().hrofft.led1 = Lamp{};
         window().menu.AllVESKfiles1.enabled = false;
@@ -75,7 +70,7 @@ void Shell::FormCreate() {
         window().hrofft.Image1 = Picture{};
         // A first start has no HROFFT placeholder picture yet: like the settings files, it
         // gets a default one (black, the size of a spectrogram) instead of an error box.
-        if (!file_exists(no_file))
+        if (!app::file_exists(no_file))
             chart::write_png(no_file, chart::Canvas(630, 400, chart::kBlack));
         window().hrofft.Image1.file = no_file;
         // The placeholder is black: say in words why, until HROFFT's live mode shows a picture.
@@ -89,7 +84,7 @@ void Shell::FormCreate() {
 void Shell::tell_failed_start() {
     // A live start at logon or by a service that failed had nobody watching its console: its
     // reason, kept in the event log, is told at the next start until live mode runs again.
-    const DateTime now = program().options.clock_ut ? clock().now_ut() : clock().now();
+    const app::DateTime now = program().options.clock_ut ? clock().now_ut() : clock().now();
     const auto failed =
         app::unanswered_failed_start(program().working_folder(), {now.year, now.month});
     if (failed) note("Live mode did not start on " + failed->minute + ": " + failed->reason);
@@ -146,7 +141,7 @@ void Shell::HROFFT_tabShow() {
     });
 }
 
-void Shell::refresh_os_name() { program().settings.os_name = os_name(); }
+void Shell::refresh_os_name() { program().settings.os_name = app::os_name(); }
 
 bool Shell::is_process_running(std::string_view executable) {
     return model::is_process_running(processes(), executable);
@@ -216,12 +211,12 @@ void Shell::stop_start_up(const std::string& message, bool error) {
 
 void Shell::write_default_files() {
     const auto& start = program().start_folder;
-    if (!file_exists(start / kSettingsFile)) {
+    if (!app::file_exists(start / kSettingsFile)) {
         program().settings.source_folder = program().settings.working_folder;
         app::write_default_settings(working_path(kSettingsFile), program().settings.working_folder,
                                     program().settings.source_folder, program().settings.os_name);
     }
-    if (!file_exists(start / kObserverFile)) {
+    if (!app::file_exists(start / kObserverFile)) {
         program().settings.source_folder = program().settings.working_folder;
         app::write_default_observer(working_path(kObserverFile),
                                     program().observer.email_scrambled);
@@ -271,7 +266,7 @@ bool Shell::read_settings_files() {
     links().load_settings();
     // A working folder elsewhere is set up as the current directory was at a first start.
     if (!create_sub_folders(loaded.working_folder)) return false;
-    if (!file_exists(working_path(kObserverFile)))
+    if (!app::file_exists(working_path(kObserverFile)))
         app::write_default_observer(working_path(kObserverFile),
                                     program().observer.email_scrambled);
     program().observer = app::load_observer(working_path(kObserverFile));
@@ -284,7 +279,7 @@ bool Shell::read_settings_files() {
 app::Settings Shell::read_redirected_settings(const app::Settings& first) {
     const std::filesystem::path folder = first.working_folder;
     note("COLOR.INI sends the window to work in " + first.working_folder);
-    if (!file_exists(folder / kSettingsFile)) return first;
+    if (!app::file_exists(folder / kSettingsFile)) return first;
     app::Settings loaded = app::load_settings(folder / kSettingsFile, first);
     loaded.working_folder = first.working_folder;
     return loaded;
@@ -305,4 +300,4 @@ void Shell::apply_settings(const app::Settings& s) {
     if (s.jpg_every_day == "YES") page.jpgeveryday.checked = true;
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

@@ -6,7 +6,7 @@
 
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class Shell : public Subsystem {
   public:
@@ -58,4 +58,4 @@ class Shell : public Subsystem {
     std::string startup_stop_message_;
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

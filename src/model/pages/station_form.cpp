@@ -3,16 +3,16 @@
 
 #include <algorithm>
 
-#include "core/app/observer.hpp"
-#include "core/app/os_file.hpp"
-#include "core/app/program_options.hpp"
-#include "core/app/station_check.hpp"
-#include "core/app/zero_padded.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/station/observer.hpp"
+#include "core/station/program_options.hpp"
+#include "core/station/station_check.hpp"
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
+#include "core/text/zero_padded.hpp"
 #include "model/pages/shell.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 namespace {
 
@@ -354,4 +354,4 @@ void StationForm::silence_hoursChange(const std::string& text) {
     });
 }
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

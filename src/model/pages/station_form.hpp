@@ -7,7 +7,7 @@
 
 #include "model/subsystem.hpp"
 
-namespace skyquilt::model {
+namespace skyquilt::model::pages {
 
 class StationForm : public Subsystem {
   public:
@@ -80,4 +80,4 @@ class StationForm : public Subsystem {
     void set_data_controls_enabled(bool enabled);
 };
 
-}  // namespace skyquilt::model
+}  // namespace skyquilt::model::pages

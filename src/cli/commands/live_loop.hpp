@@ -1,0 +1,20 @@
+// The real-time driver of a live run without a window: the model's timers on the computer's
+// clock until a stop is requested (the simulated clock's driver is model/live_driver.hpp).
+#pragma once
+
+#include <functional>
+
+#include "model/model.hpp"
+
+namespace skyquilt::cli {
+
+// Fires the model's timers on the computer's clock until a stop is requested (SIGINT or
+// SIGTERM; Ctrl-C, Ctrl-Break or the console's closing on Windows). app::notify_wake() wakes
+// the loop to run `on_wake` (results of work done on other threads).
+void run_real_time(model::Model& model, const std::function<void()>& on_wake = {});
+
+// Starts catching the stop requests (app::catch_stop_requests); call before starting any
+// thread.
+void block_stop_signals();
+
+}  // namespace skyquilt::cli

@@ -1,0 +1,44 @@
+// The station folder and the rule that picks it.
+#include "core/station/station_folder.hpp"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "core/platform/os_file.hpp"
+#include "core/station/settings.hpp"
+#include "core/text/trim.hpp"
+
+namespace skyquilt::app {
+
+namespace {
+
+// By identity (device and inode; volume and file index), not by name: the settings may spell
+// the folder another way.
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b) {
+    const auto fa = facts_of(a), fb = facts_of(b);
+    return fa && fb && fa->volume == fb->volume && fa->index == fb->index;
+}
+
+}  // namespace
+
+StationFolder StationFolder::given(const std::filesystem::path& given) {
+    std::error_code ec;
+    if (given.empty() || !std::filesystem::is_directory(given, ec))
+        throw std::runtime_error("Working folder " + app::path_text(given) + " does not exist");
+    return StationFolder(given);
+}
+
+std::optional<std::filesystem::path> StationFolder::settings_name_another_folder() const {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(settings_file(), ec)) return std::nullopt;
+    std::string named;
+    try {
+        named = load_settings(settings_file(), Settings{}).working_folder;
+    } catch (const std::exception&) {
+        return std::nullopt;  // the command itself reports a file it cannot read
+    }
+    if (text::trim(named).empty() || same_folder(named, root_)) return std::nullopt;
+    return std::filesystem::path(named);
+}
+
+}  // namespace skyquilt::app
