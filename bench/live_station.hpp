@@ -13,6 +13,7 @@
 
 #include "model/live_driver.hpp"
 #include "model/model.hpp"
+#include "model/scheduler.hpp"
 #include "support/station.hpp"
 
 namespace skyquilt::bench {

@@ -33,11 +33,11 @@ using skyquilt::app::DateTime;
 // The computer's clock, `speed` times faster, from `start`.
 class FastClock : public skyquilt::model::Clock {
   public:
-    FastClock(const app::DateTime& start, int speed)
+    FastClock(const DateTime& start, int speed)
         : start_ms_(skyquilt::model::naive_ms(start)),
           speed_(speed),
           began_(std::chrono::steady_clock::now()) {}
-    app::DateTime now() const override { return skyquilt::model::from_naive_ms(ms()); }
+    DateTime now() const override { return skyquilt::model::from_naive_ms(ms()); }
     std::int64_t ms() const {
         const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - began_)
@@ -51,14 +51,14 @@ class FastClock : public skyquilt::model::Clock {
     std::chrono::steady_clock::time_point began_;
 };
 
-app::DateTime at(int y, int mo, int d, int h, int mi) {
-    return app::DateTime{static_cast<std::uint16_t>(y),
-                         static_cast<std::uint16_t>(mo),
-                         static_cast<std::uint16_t>(d),
-                         static_cast<std::uint16_t>(h),
-                         static_cast<std::uint16_t>(mi),
-                         0,
-                         0};
+DateTime at(int y, int mo, int d, int h, int mi) {
+    return DateTime{static_cast<std::uint16_t>(y),
+                    static_cast<std::uint16_t>(mo),
+                    static_cast<std::uint16_t>(d),
+                    static_cast<std::uint16_t>(h),
+                    static_cast<std::uint16_t>(mi),
+                    0,
+                    0};
 }
 
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }

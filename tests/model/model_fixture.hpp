@@ -13,10 +13,16 @@
 #include "core/files/line_file.hpp"
 #include "model/live_driver.hpp"
 #include "model/model.hpp"
+#include "model/scheduler.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
 namespace skyquilt::model::testing {
+
+// The tests reach the pages, the live cycle and the transfers by their own names.
+using namespace skyquilt::model::pages;
+using namespace skyquilt::model::live;
+using namespace skyquilt::model::transfers;
 
 // A clock reading.
 inline app::DateTime at(int y, int mo, int d, int h, int mi, int s = 0) {
@@ -93,7 +99,7 @@ class ModelTest : public ::testing::Test {
     RecordingBrowser browser;
     FakeProcessList processes;
     std::unique_ptr<Model> model;
-    Uploader* uploader = nullptr;  // set before create() to give the model one
+    transfers::Uploader* uploader = nullptr;  // set before create() to give the model one
 
     std::filesystem::path path(const std::string& name) const { return dir.path() / name; }
 

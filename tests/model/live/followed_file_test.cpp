@@ -4,7 +4,7 @@
 
 #include "core/data/monthly_file.hpp"
 #include "model/live/vesk_file.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "core/data/monthly_file.hpp"
 #include "hrofft/test_pictures.hpp"
+#include "model/model_fixture.hpp"
 #include "model/scheduler.hpp"
-#include "model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

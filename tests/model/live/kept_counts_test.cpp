@@ -11,7 +11,7 @@
 #include "core/data/monthly_file.hpp"
 #include "core/station/live_status.hpp"
 #include "core/text/key_values.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

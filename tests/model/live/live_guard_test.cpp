@@ -6,7 +6,7 @@
 #include "core/station/live_record.hpp"
 #include "core/station/live_status.hpp"
 #include "core/station/program_options.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
+#include "model/model_fixture.hpp"
 #include "model/scheduler.hpp"
-#include "model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

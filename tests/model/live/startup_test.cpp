@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "model/model_fixture.hpp"
 #include "model/named_controls.hpp"
 #include "model/platform.hpp"
-#include "model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {
@@ -22,7 +22,7 @@ TEST_F(ModelTest, first_run_in_an_empty_folder_writes_defaults_and_asks_for_the_
     ASSERT_EQ(settings.size(), 18u);
     EXPECT_EQ(settings[3], dir.path().string());
     EXPECT_EQ(settings[7], " ");
-    EXPECT_EQ(settings[17], os_name());
+    EXPECT_EQ(settings[17], app::os_name());
     const auto observer = read_lines("OBSERVER.INI");
     ASSERT_EQ(observer.size(), 48u);
     EXPECT_EQ(observer[3], "NAME");
@@ -221,7 +221,7 @@ TEST_F(ModelTest, closing_writes_settings_and_observer_twice_with_the_same_conte
     const auto lines = read_lines("OBSERVER.INI");
     ASSERT_EQ(lines.size(), 50u);
     EXPECT_EQ(lines[9], "004");  // normalised when the page was shown
-    EXPECT_EQ(lines[49], os_name());
+    EXPECT_EQ(lines[49], app::os_name());
 }
 
 TEST_F(ModelTest, every_named_control_menu_entry_and_timer_has_a_unique_name_and_its_kind) {

@@ -4,7 +4,7 @@
 // warning counts only the hours the station really lacks.
 #include <algorithm>
 
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

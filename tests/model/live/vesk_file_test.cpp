@@ -1,6 +1,6 @@
 // "Open VESK File": the dialog request, the month and year found in the path, the load.
 #include "core/data/monthly_file.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

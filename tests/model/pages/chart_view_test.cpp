@@ -1,7 +1,7 @@
 // The chart page: the scale bar, the page's show handler and the automatic image exports.
 #include "core/chart/count_colour.hpp"
 #include "core/data/monthly_file.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

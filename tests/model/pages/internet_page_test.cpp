@@ -1,5 +1,5 @@
 // The Internet page's connection type, upload period, upload hour and daily JPEG option.
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

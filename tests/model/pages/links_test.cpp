@@ -1,5 +1,5 @@
 // Exit, the About box and the web links, with their settings file.
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

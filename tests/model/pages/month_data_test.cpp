@@ -1,6 +1,6 @@
 // The "VESK DATA" page: selectors, Clear, the monthly file writer and the reader.
 #include "core/data/monthly_file.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

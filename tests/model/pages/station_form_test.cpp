@@ -1,6 +1,6 @@
 // The "Observer" page: filling, normalising, the completeness gate, the edits' handlers.
 #include "core/data/monthly_file.hpp"
-#include "model_fixture.hpp"
+#include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "core/data/monthly_file.hpp"
 #include "core/upload/upload_settings.hpp"
+#include "model/model_fixture.hpp"
 #include "model/transfers/polled_uploader.hpp"
-#include "model_fixture.hpp"
 #include "support/ftp_server.hpp"
 
 namespace skyquilt::model::testing {

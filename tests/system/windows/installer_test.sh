@@ -7,7 +7,7 @@
 #
 #   tests/system/windows/installer_test.sh [WINDOWS_BUILD]   (build-windows)
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 build="$(realpath "${1:-build-windows}")"
 installer=$(find "$build" -maxdepth 1 -name 'skyquilt-*-win64.exe' | head -n 1)
 [ -n "$installer" ] || { echo "FAILED: no installer in $build (scripts/build-windows.sh)" >&2; exit 1; }

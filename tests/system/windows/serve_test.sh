@@ -8,7 +8,7 @@
 set -euo pipefail
 # A step that fails says which, rather than ending the test without a word.
 trap 'echo "FAILED: line $LINENO: $BASH_COMMAND (exit $?)" >&2' ERR
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 cli="$(realpath "${1:-build-windows}")/bin/skyquilt-cli.exe"
 export WINEDEBUG=-all
 export WINEPREFIX="${WINEPREFIX:-${SKYQUILT_WINDOWS_CACHE:-$HOME/.cache/skyquilt-windows}/wine}"

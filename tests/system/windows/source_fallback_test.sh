@@ -6,7 +6,7 @@
 # of its own (APT_CONFIG): the machine's lists are neither read nor changed.
 #   tests/system/windows/source_fallback_test.sh
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 root=$PWD
 for tool in apt-get dpkg-source dpkg-scansources; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: no $tool here"; exit 77; }
@@ -71,7 +71,7 @@ Acquire::Languages "none";
 EOF
 export APT_CONFIG="$apt_dir/apt.conf"
 apt-get update -qq >/dev/null 2>&1
-# shellcheck source=../../scripts/lib/debian-source.sh
+# shellcheck source=../../../scripts/lib/debian-source.sh
 source "$root/scripts/lib/debian-source.sh"
 build_probe() {  # TREE PREFIX VERSION: the build copies the unpacked VERSION file
   mkdir -p "$2"

@@ -7,7 +7,7 @@
 #
 # Skips, saying so, when the Windows build has no window (no Qt for Windows in the cache).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 build="$(realpath "${1:-build-windows}")"
 shot="${2:-}"
 
