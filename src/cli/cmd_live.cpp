@@ -18,6 +18,7 @@
 #include "core/app/os_file.hpp"
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
+#include "core/app/service_notify.hpp"
 #include "core/app/station_check.hpp"
 #include "core/app/stop_request.hpp"
 #include "core/app/time_text.hpp"
@@ -323,6 +324,10 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
     start_source(model, ui, uploader, start, simulated);
     started = true;
     const auto page = args.serve.empty() ? nullptr : serve_beside_live(workdir, args.serve);
+    // Under systemd (Type=notify, WatchdogSec=): ready now, and alive after each tick, so that a
+    // run that hangs is restarted.
+    app::ServiceNotifier service;
+    service.ready();
     if (simulated) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
         run_simulated(
@@ -330,11 +335,14 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
             [&] {
                 // An ended month's upload may follow the current month's at once.
                 while (uploader.busy()) uploader.finish(model.transfers);
+                service.alive();
             },
             span.jumps);
     } else {
-        run_real_time(model, [&] { uploader.deliver(model.transfers); });
+        run_real_time(
+            model, [&] { uploader.deliver(model.transfers); }, [&] { service.alive(); });
     }
+    service.stopping();
     stop_live(model, ui, uploader);
 }
 

@@ -26,7 +26,9 @@ void run_status(const StatusArgs& args, const CommonOptions& common) {
     const Station station = open_station(station_folder(common).root());
     const model::DateTime t = station_time(station, args.at);
     print(live_lines(station, t));
-    print(count_lines(read_month_counts(station, {t.year, t.month}), t));
+    const MonthCounts counts = read_month_counts(station, {t.year, t.month});
+    print(count_lines(counts, t));
+    print(interference_lines(counts));
     std::cout << std::flush;
 }
 
