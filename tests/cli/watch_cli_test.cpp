@@ -171,6 +171,11 @@ TEST(Watch, a_stopped_live_run_stops_its_pings_and_is_told_hung_by_status_the_pa
     ASSERT_TRUE(serve.wait_for(" hung " + hung)) << serve.out() << serve.err();
     const auto page = http_get(port, "/");
     EXPECT_NE(page.body.find("<dd>" + live_mode + "</dd>"), std::string::npos) << page.body;
+    // A feed reader hears of it too: the hung process cannot log it.
+    const auto feed = http_get(port, "/feed.atom");
+    EXPECT_NE(feed.body.find("<title>Live mode may be hung</title>"), std::string::npos)
+        << feed.body;
+    EXPECT_NE(feed.body.find(hung), std::string::npos) << feed.body;
 
     // Woken again, it pings again and stops cleanly.
     ASSERT_EQ(::kill(live.pid(), SIGCONT), 0);
