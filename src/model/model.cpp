@@ -51,6 +51,7 @@ void Model::timer_fired(std::string_view name) {
     if (const LiveSourceKind* kind = live_source_by_timer(name)) {
         kind->tick(*this);
         cycle.check_silence();
+        guard.ticked();
     } else if (name == "timer_go") {
         station.timer_goTimer();
     } else if (name == "no_name_timer") {

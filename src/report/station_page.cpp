@@ -1,8 +1,12 @@
 // The station page's HTML, built from the same lines `status` prints.
 #include "report/station_page.hpp"
 
+#include <set>
+#include <utility>
+
 #include "core/chart/canvas.hpp"
 #include "core/chart/export.hpp"
+#include "core/data/interference.hpp"
 #include "core/data/month_files.hpp"
 #include "core/station/event_log.hpp"
 #include "core/station/station_folder.hpp"
@@ -88,6 +92,9 @@ void month_table_html(std::string& out, const MonthCounts& counts, const app::Da
     out += "<div class=\"scroll\"><table id=\"counts\"><thead><tr><th>Day</th>";
     for (int h = 0; h < data::kHours; ++h) out += "<th>" + std::to_string(h) + "</th>";
     out += "<th>Total</th></tr></thead><tbody>\n";
+    std::set<std::pair<int, int>> loud;
+    for (const data::InterferenceHour& h : data::interference_hours(counts.matrix))
+        loud.insert({h.day, h.hour});
     for (int d = 1; d <= data::kDays; ++d) {
         long total = 0;
         const bool today = same_month(counts.month, now) && d == now.day;
@@ -96,9 +103,15 @@ void month_table_html(std::string& out, const MonthCounts& counts, const app::Da
         for (int h = 0; h < data::kHours; ++h) {
             const std::int32_t c = counts.matrix.at(d, h);
             if (c > 0) total += c;
-            out += c < 0 ? "<td class=\"none\">???"
-                           "</td>"
-                         : "<td>" + std::to_string(c) + "</td>";
+            if (c < 0)
+                out +=
+                    "<td class=\"none\">???"
+                    "</td>";
+            else if (loud.count({d, h}))
+                out += "<td class=\"interference\" title=\"interference?\">" + std::to_string(c) +
+                       "</td>";
+            else
+                out += "<td>" + std::to_string(c) + "</td>";
         }
         out += "<td>" + std::to_string(total) + "</td></tr>\n";
     }
@@ -124,6 +137,10 @@ std::string station_name(const Station& station) {
 }
 
 }  // namespace
+
+std::string markup_text(std::string_view bytes) { return html(bytes); }
+
+std::string station_title(const Station& station) { return station_name(station); }
 
 std::optional<app::YearMonth> parse_month_query(std::string_view text) {
     if (text.size() != 7 || text[4] != '-') return std::nullopt;
@@ -163,6 +180,7 @@ std::string panel_html(const Station& station, const app::DateTime& now, app::Ye
     std::vector<StatusLine> month_lines = count_lines(counts, now);
     // Today's hours belong to the current month only.
     if (!same_month(month, now)) month_lines.resize(1);
+    for (StatusLine& line : interference_lines(counts)) month_lines.push_back(std::move(line));
     std::string out = "<section id=\"live\"><h2>Live state</h2>\n<dl>\n";
     lines_html(out, lines);
     lines_html(out, month_lines);
@@ -188,9 +206,12 @@ std::string page_html(const Station& station, const app::DateTime& now, app::Yea
         name +
         " - station page</title>\n"
         "<link rel=\"stylesheet\" href=\"/station.css\">\n"
+        "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"/feed.atom\">\n"
         "<script src=\"/station.js\" defer></script></head>\n<body>\n"
         "<header><h1 id=\"station\">" +
-        name + "</h1><p>Skyquilt VESK Lab station page</p></header>\n";
+        name +
+        "</h1><p>Skyquilt VESK Lab station page &middot; <a href=\"/year\">the year</a> "
+        "&middot; <a href=\"/feed.atom\">feed</a></p></header>\n";
     out += "<form id=\"months\" method=\"get\" action=\"/\"><label>Month <select name=\"month\">";
     std::vector<app::YearMonth> months = months_present(station);
     const app::YearMonth current{now.year, now.month};

@@ -27,6 +27,12 @@ std::string panel_html(const Station& station, const app::DateTime& now, app::Ye
 std::filesystem::path chart_png_file(const Station& station, app::YearMonth month);
 std::filesystem::path upload_jpeg_file(const Station& station, app::YearMonth month);
 
+// Text for HTML or XML: UTF-8 (the program's own files hold Windows-1252 bytes), with the
+// characters markup gives a meaning escaped and control characters left out.
+std::string markup_text(std::string_view bytes);
+// The observer's name, or "Skyquilt station" before the observer form is filled in.
+std::string station_title(const Station& station);
+
 // A grey picture shown where a month has no chart yet.
 const std::string& placeholder_png();
 

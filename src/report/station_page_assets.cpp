@@ -38,9 +38,19 @@ th, td { border: 1px solid #dde0e6; padding: 0.1em 0.3em; text-align: right; }
 thead th { background: #e6e8ee; }
 tbody th { background: #eef0f4; }
 td.none { color: #9aa0ab; }
+td.interference { background: #ffd6cc; color: #8a1c00; font-weight: 600; }
 tr.today td, tr.today th { background: #fff4c8; }
 .events { list-style: none; padding: 0; margin: 0; font: 0.85em/1.4 ui-monospace, monospace; }
 .events li { border-bottom: 1px solid #e3e5ea; padding: 0.15em 0; overflow-wrap: anywhere; }
+.year { list-style: none; padding: 0; margin: 0; display: grid; gap: 0.6em;
+        grid-template-columns: repeat(auto-fill, minmax(150px, 1fr)); }
+.year li { background: #fff; border: 1px solid #dde0e6; }
+.year a { display: block; padding: 0.4em; color: inherit; text-decoration: none; }
+.year h2 { margin: 0 0 0.3em; color: #1f4fa8; }
+.year img { display: block; width: 100%; height: auto; image-rendering: pixelated; }
+.year dl { font-size: 0.85em; margin-top: 0.3em; }
+.year .total { font-weight: 700; }
+.year .none { color: #9aa0ab; margin: 0; }
 @media (min-width: 900px) {
   body { padding: 1em 1.5em; }
   .hours { grid-template-columns: repeat(12, 1fr); }

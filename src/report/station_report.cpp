@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/data/interference.hpp"
 #include "core/data/month_files.hpp"
 #include "core/platform/os_file.hpp"
 #include "core/station/event_log.hpp"
@@ -16,6 +17,7 @@
 #include "core/text/trim.hpp"
 #include "core/time/time_text.hpp"
 #include "model/computer_clock.hpp"
+#include "model/scheduler.hpp"
 
 namespace skyquilt::report {
 
@@ -42,12 +44,49 @@ std::string event_text(const std::optional<text::KeyValues>& status, const char*
     return time.value_or("?") + ", " + result.value_or("?");
 }
 
+// The newest sign of life the status holds: its last refresh, last tick or start.
+std::optional<app::DateTime> last_sign_of_life(const text::KeyValues& status) {
+    std::optional<app::DateTime> newest;
+    for (const char* k : {key::kRefreshTime, key::kTickTime, key::kStarted}) {
+        const auto value = text::value_of(status, k);
+        if (!value || value->size() < 16) continue;
+        // "YYYY-MM-DD hh:mm:ss", read to the minute.
+        std::string minute = value->substr(0, 16);
+        minute[10] = 'T';
+        const auto t = app::parse_minute(minute);
+        if (t && (!newest || model::naive_ms(*t) > model::naive_ms(*newest))) newest = t;
+    }
+    return newest;
+}
+
+std::optional<HungLive> hung_of(const std::optional<text::KeyValues>& status,
+                                const app::DateTime& now, bool clock_ut) {
+    if (!status) return std::nullopt;
+    const auto last = last_sign_of_life(*status);
+    if (!last) return std::nullopt;
+    constexpr std::int64_t kHourMs = 3600000;
+    const std::int64_t age = model::naive_ms(now) - model::naive_ms(*last);
+    if (age < kHungAfterHours * kHourMs) return std::nullopt;
+    HungLive hung;
+    hung.last = app::minute_stamp(*last);
+    hung.hours = static_cast<int>(age / kHourMs);
+    const bool same_day =
+        last->year == now.year && last->month == now.month && last->day == now.day;
+    hung.text = "no refresh since " + (same_day ? hung.last.substr(11) : hung.last) +
+                (clock_ut ? " UT" : " local") + " (" + std::to_string(hung.hours) +
+                " h): live mode may be hung";
+    return hung;
+}
+
 std::string live_mode_text(const std::optional<app::LiveHolder>& holder,
                            const std::optional<text::KeyValues>& status,
-                           const std::optional<app::FailedStart>& failed_start) {
+                           const std::optional<app::FailedStart>& failed_start,
+                           const std::optional<HungLive>& hung) {
     if (holder) {
         std::string who = holder->program.empty() ? "another program" : holder->program;
         if (holder->pid > 0) who += ", process " + std::to_string(holder->pid);
+        // The lock alone says only that the process exists.
+        if (hung) return "running (" + who + "), but " + hung->text;
         return "running (" + who + ")";
     }
     if (failed_start)
@@ -130,13 +169,15 @@ std::vector<StatusLine> live_lines(const Station& station, const app::DateTime& 
         record.reset();  // shown as no live mode; the other lines tell what is wrong
     }
     const bool resumable = record && record->resumable && !record->file.empty();
+    const auto hung = holder ? hung_of(status, t, station.options.clock_ut) : std::nullopt;
     std::vector<StatusLine> lines = {
         {"Working folder", app::path_text(station.folder)},
         {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
-        {"Live mode", lock_problem.empty() ? live_mode_text(holder, status,
-                                                            app::unanswered_failed_start(
-                                                                station.folder, {t.year, t.month}))
-                                           : "unknown (" + lock_problem + ")"},
+        {"Live mode",
+         lock_problem.empty()
+             ? live_mode_text(holder, status,
+                              app::unanswered_failed_start(station.folder, {t.year, t.month}), hung)
+             : "unknown (" + lock_problem + ")"},
         {"Last refresh", event_text(status, key::kRefreshTime, key::kRefreshResult)},
         {"Last picture", event_text(status, key::kPictureTime, key::kPicture)},
         {"Last upload", event_text(status, key::kUploadTime, key::kUploadResult)},
@@ -144,6 +185,18 @@ std::vector<StatusLine> live_lines(const Station& station, const app::DateTime& 
     };
     if (const auto warning = source_warning(status)) lines.push_back({"Source", *warning});
     return lines;
+}
+
+std::optional<HungLive> hung_live(const Station& station, const app::DateTime& now) {
+    std::optional<app::LiveHolder> holder;
+    try {
+        holder = app::live_lock_holder(station.folder);
+    } catch (const std::exception&) {
+        return std::nullopt;  // no live run can hold such a lock
+    }
+    if (!holder) return std::nullopt;
+    return hung_of(app::read_live_status(station.folder / app::kLiveStatusFile), now,
+                   station.options.clock_ut);
 }
 
 MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
@@ -170,6 +223,19 @@ MonthCounts read_month_counts(const Station& station, app::YearMonth month) {
         counts.days += any;
     }
     return counts;
+}
+
+std::vector<StatusLine> interference_lines(const MonthCounts& counts) {
+    if (!counts.present || !counts.problem.empty()) return {};
+    const auto hours = data::interference_hours(counts.matrix);
+    if (hours.empty()) return {};
+    std::string text;
+    for (const data::InterferenceHour& h : hours)
+        text += (text.empty() ? "" : ", ") + std::string("day ") + std::to_string(h.day) + " " +
+                std::to_string(h.hour) + "h: " + std::to_string(h.count) +
+                " (the days around: " + std::to_string(h.usual) + ")";
+    return {{"Interference?", text + "; a carrier or a storm rather than meteors? (the count " +
+                                  "file keeps them)"}};
 }
 
 std::string count_text(std::int32_t count) { return count < 0 ? "???" : std::to_string(count); }

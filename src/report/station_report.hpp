@@ -42,6 +42,23 @@ struct StatusLine {
 // upload with their results, and the silence warning of the event log up to the month of `t`.
 std::vector<StatusLine> live_lines(const Station& station, const app::DateTime& t);
 
+// A live run that holds the live lock but has shown no sign of life (a refresh, a completed
+// tick, its start) for kHungAfterHours: stopped, or waiting on a network share that stopped
+// answering. Its own silence warning cannot tell: the hung process would write it.
+inline constexpr int kHungAfterHours = 2;
+
+struct HungLive {
+    std::string last;  // "YYYY-MM-DD hh:mm" of the last sign of life, on the station's clock
+    int hours = 0;     // whole hours since
+    // "no refresh since 14:00 UT (6 h): live mode may be hung"
+    std::string text;
+};
+
+// Whether the live run of the station seems hung at `now`; what `status`, the station page and
+// the keeper's alerts say of it. Nothing when no process holds the live lock or the run is
+// recent.
+std::optional<HungLive> hung_live(const Station& station, const app::DateTime& now);
+
 // One month's monthly count file as read back.
 struct MonthCounts {
     app::YearMonth month;
@@ -57,6 +74,10 @@ MonthCounts read_month_counts(const Station& station, app::YearMonth month);
 
 // The month's total, today's hours up to the hour of `t` and the hours without data today.
 std::vector<StatusLine> count_lines(const MonthCounts& counts, const app::DateTime& t);
+
+// The month's hours that look like interference rather than meteors ("Interference" and the
+// hours with their usual counts); nothing when there are none.
+std::vector<StatusLine> interference_lines(const MonthCounts& counts);
 
 // A count as the monthly count file shows it: "???" for an hour without data.
 std::string count_text(std::int32_t count);

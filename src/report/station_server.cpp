@@ -13,8 +13,10 @@
 #include "report/bounded_pool.hpp"
 #include "report/connection_budget.hpp"
 #include "report/http_library.hpp"
+#include "report/station_feed.hpp"
 #include "report/station_page.hpp"
 #include "report/station_picture.hpp"
+#include "report/station_year.hpp"
 
 namespace skyquilt::report {
 
@@ -35,8 +37,12 @@ constexpr std::size_t kMaxBody = 1024;
 constexpr const char* kCookie = "skyquilt_token";
 
 // Every path the server answers; anything else is not found.
-constexpr std::array<const char*, 6> kPaths = {"/",           "/panel",       "/chart.png",
-                                               "/upload.jpg", "/station.css", "/station.js"};
+constexpr std::array<const char*, 9> kPaths = {"/",           "/panel",       "/chart.png",
+                                               "/upload.jpg", "/station.css", "/station.js",
+                                               "/feed.atom",  "/year",        "/mini.png"};
+
+// A feed reader keeps no cookie: the feed takes the token in its address as it is.
+constexpr const char* kFeedPath = "/feed.atom";
 
 bool known_path(const std::string& path) {
     return std::any_of(kPaths.begin(), kPaths.end(), [&](const char* p) { return path == p; });
@@ -136,6 +142,9 @@ struct StationServer::Impl {
     // and the pictures and script the page asks for carry it too.
     bool authorised(const httplib::Request& req, httplib::Response& res) {
         const std::string& token = *options.token;
+        if (req.path == kFeedPath && req.has_param("token") &&
+            same_token(req.get_param_value("token"), token))
+            return true;
         if (req.has_param("token") && same_token(req.get_param_value("token"), token)) {
             res.status = 303;
             std::string back = known_path(req.path) ? req.path : "/";
@@ -157,6 +166,20 @@ struct StationServer::Impl {
     }
 
     app::DateTime now(const Station& station) { return station_time(station, options.at); }
+
+    // The page's address as the client asked for it (its Host), for the feed's links; the
+    // address listened on when the request names none.
+    std::string page_address(const httplib::Request& req) const {
+        std::string host = req.get_header_value("Host");
+        const bool plain = !host.empty() && host.size() < 256 &&
+                           host.find_first_of(" \"<>\\/?#@") == std::string::npos;
+        if (!plain) {
+            const bool v6 = options.listen.host.find(':') != std::string::npos;
+            host = (v6 ? "[" + options.listen.host + "]" : options.listen.host) + ":" +
+                   std::to_string(port);
+        }
+        return "http://" + host + "/";
+    }
 
     void html(httplib::Response& res,
               const std::function<std::string(const Station&, const app::DateTime&,
@@ -206,6 +229,37 @@ struct StationServer::Impl {
         });
         server.Get("/upload.jpg", [this](const httplib::Request& req, httplib::Response& res) {
             picture(res, req, false);
+        });
+        server.Get("/year", [this](const httplib::Request& req, httplib::Response& res) {
+            html(
+                res,
+                [](const Station& station, const app::DateTime& t, app::YearMonth) {
+                    return year_html(station, t);
+                },
+                req);
+        });
+        server.Get(kFeedPath, [this](const httplib::Request& req, httplib::Response& res) {
+            try {
+                const Station station = open_station(options.workdir);
+                res.set_content(feed_atom(station, now(station), page_address(req)),
+                                "application/atom+xml; charset=utf-8");
+            } catch (const std::exception& e) {
+                refuse(res, 500, e.what());
+            }
+        });
+        server.Get("/mini.png", [this](const httplib::Request& req, httplib::Response& res) {
+            std::string png;
+            try {
+                const Station station = open_station(options.workdir);
+                png = mini_chart_png(station, *month(req, now(station)));
+            } catch (const std::exception&) {
+                png.clear();
+            }
+            if (png.empty()) {
+                refuse(res, 404, "No monthly count file for that month");
+                return;
+            }
+            res.set_content(std::move(png), "image/png");
         });
         server.Get("/station.css", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(kStationCss), "text/css; charset=utf-8");

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 #include <thread>
 
@@ -24,6 +25,19 @@ void redirect(const std::filesystem::path& path, int fd, int flags) {
     ::close(opened);
 }
 
+// `argv` started through the emulator a cross-built test runs under (qemu-user): the built
+// programs a test starts are as foreign to this system's kernel as the test (ENOEXEC), and
+// start again that way; host programs (python3, the shell) run as they are. Empty in a native
+// build. Made before fork: the child only calls exec.
+std::vector<char*> emulated_argv([[maybe_unused]] const std::vector<char*>& argv) {
+    std::vector<char*> emulated;
+#ifdef SKYQUILT_TEST_EMULATOR
+    for (const char* part : {SKYQUILT_TEST_EMULATOR}) emulated.push_back(const_cast<char*>(part));
+    emulated.insert(emulated.end(), argv.begin(), argv.end());
+#endif
+    return emulated;
+}
+
 }  // namespace
 
 Child::Child(const std::vector<std::string>& args, const ChildOptions& options) {
@@ -31,6 +45,7 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
     std::vector<char*> argv;
     for (auto& a : storage) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> emulated = emulated_argv(argv);
     int pipe_fds[2] = {-1, -1};
     if (options.out_to_pipe && ::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     pid_ = ::fork();
@@ -56,6 +71,7 @@ Child::Child(const std::vector<std::string>& args, const ChildOptions& options) 
         if (options.ignore_file_size_limit) ::signal(SIGXFSZ, SIG_IGN);
         if (options.alarm_s > 0) ::alarm(options.alarm_s);  // survives exec
         ::execv(argv[0], argv.data());
+        if (errno == ENOEXEC && !emulated.empty()) ::execvp(emulated[0], emulated.data());
         ::_exit(127);
     }
     if (options.out_to_pipe) {

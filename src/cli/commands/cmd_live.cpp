@@ -14,6 +14,7 @@
 #include "cli/workdir.hpp"
 #include "core/platform/os_file.hpp"
 #include "core/platform/platform.hpp"
+#include "core/platform/service_notify.hpp"
 #include "core/platform/stop_request.hpp"
 #include "core/station/event_log.hpp"
 #include "core/station/live_lock.hpp"
@@ -309,6 +310,10 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
     start_source(model, ui, uploader, start, simulated);
     started = true;
     const auto page = args.serve.empty() ? nullptr : report::serve_beside_live(workdir, args.serve);
+    // Under systemd (Type=notify, WatchdogSec=): ready now, and alive after each tick, so that a
+    // run that hangs is restarted.
+    app::ServiceNotifier service;
+    service.ready();
     if (simulated) {
         // The simulated clock waits for each upload to end, so that the schedule is exact.
         model::run_simulated(
@@ -316,11 +321,14 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
             [&] {
                 // An ended month's upload may follow the current month's at once.
                 while (uploader.busy()) uploader.finish(model.transfers);
+                service.alive();
             },
             span.jumps);
     } else {
-        run_real_time(model, [&] { uploader.deliver(model.transfers); });
+        run_real_time(
+            model, [&] { uploader.deliver(model.transfers); }, [&] { service.alive(); });
     }
+    service.stopping();
     stop_live(model, ui, uploader);
 }
 

@@ -26,7 +26,9 @@ void run_status(const StatusArgs& args, const CommonOptions& common) {
     const report::Station station = report::open_station(station_folder(common).root());
     const app::DateTime t = report::station_time(station, args.at);
     print(report::live_lines(station, t));
-    print(report::count_lines(report::read_month_counts(station, {t.year, t.month}), t));
+    const report::MonthCounts counts = report::read_month_counts(station, {t.year, t.month});
+    print(report::count_lines(counts, t));
+    print(report::interference_lines(counts));
     std::cout << std::flush;
 }
 

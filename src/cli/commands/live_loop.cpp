@@ -22,7 +22,8 @@ std::int64_t steady_ms() {
 
 void block_stop_signals() { app::catch_stop_requests(); }
 
-void run_real_time(model::Model& model, const std::function<void()>& on_wake) {
+void run_real_time(model::Model& model, const std::function<void()>& on_wake,
+                   const std::function<void()>& after_tick) {
     model::Scheduler scheduler(model);
     for (;;) {
         std::int64_t now = steady_ms();
@@ -34,7 +35,12 @@ void run_real_time(model::Model& model, const std::function<void()>& on_wake) {
         if (woken == app::Woken::stop) break;
         if (woken == app::Woken::wake && on_wake) on_wake();
         now = steady_ms();
-        while (scheduler.fire_due(now)) now = steady_ms();
+        bool fired = false;
+        while (scheduler.fire_due(now)) {
+            fired = true;
+            now = steady_ms();
+        }
+        if (fired && after_tick) after_tick();
     }
 }
 

@@ -27,6 +27,9 @@ inline constexpr const char* kPicture = "last picture";
 inline constexpr const char* kUploadTime = "last upload";
 inline constexpr const char* kUploadResult = "upload result";
 inline constexpr const char* kSourceWarning = "source warning";
+// A live tick completed: renewed every ten minutes, so that a run that hangs is told from one
+// that only waits for its source.
+inline constexpr const char* kTickTime = "last tick";
 }  // namespace status_key
 
 // Written whole or not at all; throws std::runtime_error naming the file on failure.

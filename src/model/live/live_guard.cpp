@@ -13,6 +13,7 @@
 #include "model/live/live_cycle.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
+#include "model/scheduler.hpp"
 
 namespace skyquilt::model::live {
 
@@ -39,6 +40,7 @@ bool LiveGuard::take() {
     }
     status_.clear();
     status_problem_reported_ = false;
+    tick_written_ms_.reset();
     window().menu.StopLive1.present = true;
     return true;
 }
@@ -92,6 +94,17 @@ void LiveGuard::uploaded(bool done, const std::string& detail) {
 
 void LiveGuard::source_warning(const std::string& warning) {
     set(key::kSourceWarning, warning.empty() ? "none" : warning);
+}
+
+void LiveGuard::ticked() {
+    if (!lock_) return;
+    const std::int64_t at = naive_ms(now());
+    // A clock set back starts the count again.
+    if (tick_written_ms_ && at >= *tick_written_ms_ &&
+        at - *tick_written_ms_ < std::int64_t{kTickEveryMinutes} * 60000)
+        return;
+    tick_written_ms_ = at;
+    set(key::kTickTime, stamp());
 }
 
 void LiveGuard::set(const std::string& name, const std::string& value) {

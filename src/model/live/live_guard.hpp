@@ -2,8 +2,10 @@
 // the live file that lets live mode resume without a dialog, and the live status file.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/station/live_lock.hpp"
@@ -43,6 +45,10 @@ class LiveGuard : public Subsystem {
     void uploaded(bool done, const std::string& detail);
     // What the source no longer gives; empty once it gives it again.
     void source_warning(const std::string& warning);
+    // A live tick completed: the status's "last tick" is renewed every kTickEvery minutes (not
+    // at each tick, which would rewrite the file every second).
+    void ticked();
+    static constexpr int kTickEveryMinutes = 10;
 
     // The status file written once at the end of a batch (a timer's tick), however many
     // events the tick had.
@@ -69,7 +75,8 @@ class LiveGuard : public Subsystem {
     text::KeyValues status_;
     bool status_problem_reported_ = false;
     int batch_depth_ = 0;
-    bool status_changed_ = false;  // in a batch, since the status file was written
+    bool status_changed_ = false;                  // in a batch, since the status file was written
+    std::optional<std::int64_t> tick_written_ms_;  // the last tick the status holds
 };
 
 }  // namespace skyquilt::model::live

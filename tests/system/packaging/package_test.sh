@@ -35,6 +35,9 @@ unit="$root/usr/lib/systemd/system/skyquilt-live.service"
 grep -q '^ExecStart=/usr/bin/skyquilt-cli live --resume --workdir ${SKYQUILT_WORKDIR}$' "$unit" \
   || fail "ExecStart"
 grep -q '^EnvironmentFile=/etc/default/skyquilt-live$' "$unit" || fail "EnvironmentFile"
+# A hung live run is restarted: it tells systemd it is ready and pings the watchdog.
+grep -qx 'Type=notify' "$unit" || fail "Type=notify"
+grep -q '^WatchdogSec=' "$unit" || fail "WatchdogSec"
 grep -q '^SKYQUILT_WORKDIR=' "$root/etc/default/skyquilt-live" || fail "SKYQUILT_WORKDIR"
 serve="$root/usr/lib/systemd/system/skyquilt-serve.service"
 grep -q '^ExecStart=/usr/bin/skyquilt-cli serve --workdir ${SKYQUILT_WORKDIR} --listen ${SKYQUILT_SERVE}$' \

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs the arm64 build's tests (build-arm64/, or $1) under qemu-user through CMake's
+# CMAKE_CROSSCOMPILING_EMULATOR: the core's, the model's, the command-line tool's and the
+# uploads', the FTP tests against the same local pyftpdlib servers (this machine's python3,
+# which an emulated test starts as it is). The programs the tests start (skyquilt-cli) go
+# through the emulator too (tests/support/process.cpp).
+#   scripts/test-arm64.sh [BUILD]     the tests
+#   scripts/test-arm64.sh --programs  the test programs' names, for the build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# The stress, survival and long live-mode programs are left to the native build: they measure
+# time and memory, which under an emulator are the emulator's.
+programs=(text_tests platform_tests files_tests time_tests station_tests data_tests sources_tests
+          chart_tests hrofft_tests upload_tests model_tests cli_tests)
+if [ "${1:-}" = --programs ]; then
+  echo "${programs[*]}"
+  exit 0
+fi
+build="${1:-build-arm64}"
+labels="^($(IFS='|'; echo "${programs[*]}"))\$"
+start=$(date +%s)
+status=0
+ctest --test-dir "$build" -L "$labels" --output-on-failure -j"${JOBS:-2}" --timeout 600 ||
+  status=$?
+echo "== arm64 tests under qemu-user: $([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
+  "in $(($(date +%s) - start)) s"
+exit $status
