@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the 64-bit ARM program (a Raspberry Pi's Debian) on Debian 12 amd64: the arm64
 # architecture enabled, the cross compiler and the libraries as Debian's own :arm64 packages
-# (beside the amd64 ones), then skyquilt-cli and the window into build-arm64/ and
-# skyquilt_<version>_arm64.deb there.
+# (beside the amd64 ones), then skyquilt-cli into build-arm64/ and skyquilt_<version>_arm64.deb
+# there: the command-line tool, its manual page and the services, what a station beside its
+# receiver runs.
 #
-#   scripts/build-arm64.sh [--tests] [--no-package] [--no-window]
-#     --tests       also build the test programs and run them under qemu-user
-#                   (scripts/test-arm64.sh)
-#     --no-package  stop after the build
-#     --no-window   the command-line tool and the service only
+#   scripts/build-arm64.sh [--tests] [--no-package] [--with-window]
+#     --tests        also build the test programs and run them under qemu-user
+#                    (scripts/test-arm64.sh)
+#     --no-package   stop after the build
+#     --with-window  also build the window (Debian's Qt 6 for arm64) and put it in the package
 # Environment: SKYQUILT_ARM64_CACHE (default ~/.cache/skyquilt-arm64: the compiler cache when
 # ccache is there and no other launcher is set), JOBS (default 2).
 set -euo pipefail
@@ -17,12 +18,12 @@ root=$PWD
 cache="${SKYQUILT_ARM64_CACHE:-$HOME/.cache/skyquilt-arm64}"
 jobs="${JOBS:-2}"
 build="$root/build-arm64"
-run_tests=0 package=1 window=1
+run_tests=0 package=1 window=0
 for arg in "$@"; do
   case "$arg" in
     --tests) run_tests=1 ;;
     --no-package) package=0 ;;
-    --no-window) window=0 ;;
+    --with-window) window=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -52,7 +53,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get update -qq
   # Multiarch wants the amd64 and arm64 copies of a library at one version: apt may upgrade
   # an amd64 library to the arm64 one's, never remove one (the simulation is checked first).
-  if as_root apt-get install -s --no-install-recommends "${missing[@]}" | grep -q '^Remv'; then
+  plan=$(as_root apt-get install -s --no-install-recommends "${missing[@]}")
+  if grep -q '^Remv' <<<"$plan"; then
     echo "apt would remove packages to install ${missing[*]}: install them by hand" >&2
     exit 1
   fi

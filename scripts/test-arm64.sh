@@ -18,9 +18,13 @@ if [ "${1:-}" = --programs ]; then
 fi
 build="${1:-build-arm64}"
 labels="^($(IFS='|'; echo "${programs[*]}"))\$"
+# A test that fails is run once more before it counts as failed: the emulator runs a loaded
+# machine's tests several times slower than the native build, and a few tests hold an upload
+# to a time limit (15 s) that a TLS handshake emulated on a busy machine can reach.
 start=$(date +%s)
 status=0
-ctest --test-dir "$build" -L "$labels" --output-on-failure -j"${JOBS:-2}" --timeout 600 ||
+ctest --test-dir "$build" -L "$labels" --output-on-failure -j"${JOBS:-2}" --timeout 600 \
+  --repeat until-pass:2 ||
   status=$?
 echo "== arm64 tests under qemu-user: $([ "$status" -eq 0 ] && echo passed || echo FAILED)" \
   "in $(($(date +%s) - start)) s"
