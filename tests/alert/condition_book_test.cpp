@@ -50,8 +50,15 @@ TEST(ConditionBook, tells_a_start_and_a_clear_once_each_and_holds_what_comes_too
         {"comes and goes within the gap: nothing more to say",
          {{0, true, "+"}, {1, false, ""}, {2, true, ""}, {3, std::nullopt, ""}}},
         {"flapping every hour for a day: one mail per gap at most",
-         {{0, true, "+"}, {1, false, ""}, {2, true, ""}, {3, false, "-"}, {4, true, ""},
-          {5, false, ""}, {6, true, "+"}, {7, false, ""}, {9, std::nullopt, "-"}}},
+         {{0, true, "+"},
+          {1, false, ""},
+          {2, true, ""},
+          {3, false, "-"},
+          {4, true, ""},
+          {5, false, ""},
+          {6, true, "+"},
+          {7, false, ""},
+          {9, std::nullopt, "-"}}},
         {"never on: never a mail", {{0, false, ""}, {10, false, ""}}},
     };
     for (const Case& c : cases) {

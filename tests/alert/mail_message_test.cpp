@@ -13,8 +13,8 @@ namespace {
 constexpr std::int64_t kTime = 1797257109;
 
 TEST(MailMessage, plain_ascii_mail_has_its_headers_and_body_with_crlf_line_ends) {
-    const Mail mail{"Station Jean Dupont (Lyon): silent", "No data since 14:00 UT.\nSecond line",
-                    {}};
+    const Mail mail{
+        "Station Jean Dupont (Lyon): silent", "No data since 14:00 UT.\nSecond line", {}};
     const std::string m = message_bytes(mail, "station@example.org", "jd@example.org", kTime);
     EXPECT_NE(m.find("Date: Mon, 14 Dec 2026 14:05:09 +0000\r\n"), std::string::npos) << m;
     EXPECT_NE(m.find("From: Skyquilt station <station@example.org>\r\n"), std::string::npos);
@@ -30,14 +30,16 @@ TEST(MailMessage, subject_line_end_cannot_add_a_header_and_accents_are_encoded) 
     const std::string m = message_bytes(mail, "a@b.c", "d@e.f", kTime);
     EXPECT_EQ(m.find("\r\nBcc:"), std::string::npos) << m;
     // "Station Besançon  Bcc: everyone@example.org" in UTF-8, base64.
-    EXPECT_NE(m.find("Subject: =?UTF-8?B?U3RhdGlvbiBCZXNhbsOnb24gIEJjYzogZXZlcnlvbmVAZXhhbXBsZS5vcmc=?="),
-              std::string::npos)
+    EXPECT_NE(
+        m.find("Subject: =?UTF-8?B?U3RhdGlvbiBCZXNhbsOnb24gIEJjYzogZXZlcnlvbmVAZXhhbXBsZS5vcmc=?="),
+        std::string::npos)
         << m;
     EXPECT_NE(m.find("Caf\xc3\xa9\r\n"), std::string::npos);
 }
 
 TEST(MailMessage, attachment_goes_in_base64_in_a_multipart_message) {
-    Mail mail{"Month", "Summary\n", {{"Name_122026.jpg", "image/jpeg", std::string("Man\xff\0x", 6)}}};
+    Mail mail{
+        "Month", "Summary\n", {{"Name_122026.jpg", "image/jpeg", std::string("Man\xff\0x", 6)}}};
     const std::string m = message_bytes(mail, "a@b.c", "d@e.f", kTime);
     EXPECT_NE(m.find("Content-Type: multipart/mixed; boundary="), std::string::npos);
     EXPECT_NE(m.find("filename=\"Name_122026.jpg\""), std::string::npos);

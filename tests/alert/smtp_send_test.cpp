@@ -95,7 +95,8 @@ TEST(SmtpSend, refusals_are_said_in_plain_words_and_nothing_is_sent) {
         const char* reason;
     };
     auto untrusted = settings_for(tls_server.port(), SmtpTls::StartTls);  // the system's CAs
-    auto wrong_password = settings_for(tls_server.port(), SmtpTls::StartTls, tls_server.certificate());
+    auto wrong_password =
+        settings_for(tls_server.port(), SmtpTls::StartTls, tls_server.certificate());
     wrong_password.password = "not-it";
     auto wrong_mode = settings_for(tls_server.port(), SmtpTls::Implicit, tls_server.certificate());
     auto clear_password = settings_for(tls_server.port(), SmtpTls::None);
@@ -115,8 +116,8 @@ TEST(SmtpSend, refusals_are_said_in_plain_words_and_nothing_is_sent) {
     for (const Case& c : cases) {
         const SendResult r = send_mail(c.settings, kMail);
         EXPECT_FALSE(r.sent) << c.what;
-        EXPECT_NE(r.reason.find(c.reason), std::string::npos)
-            << c.what << ": " << r.reason << "\n" << r.answers;
+        EXPECT_NE(r.reason.find(c.reason), std::string::npos) << c.what << ": " << r.reason << "\n"
+                                                              << r.answers;
         EXPECT_EQ(r.reason.find(kPassword), std::string::npos) << c.what;
     }
     EXPECT_TRUE(tls_server.mails().empty());

@@ -64,8 +64,8 @@ class SmtpServer {
         return found;
     }
     // Waits up to `timeout` until `count` mails have come; the mails then there.
-    std::vector<std::string> wait_for(std::size_t count,
-                                      std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    std::vector<std::string> wait_for(
+        std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
         const auto end = std::chrono::steady_clock::now() + timeout;
         auto got = mails();
         while (got.size() < count && std::chrono::steady_clock::now() < end) {

@@ -22,8 +22,7 @@ std::string base64(const std::string& bytes) {
         std::uint32_t v = 0;
         for (std::size_t j = 0; j < 3; ++j)
             v = v << 8 | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
-        for (std::size_t j = 0; j < 4; ++j)
-            out += j <= n ? kBase64[(v >> (18 - 6 * j)) & 63] : '=';
+        for (std::size_t j = 0; j < 4; ++j) out += j <= n ? kBase64[(v >> (18 - 6 * j)) & 63] : '=';
     }
     return out;
 }
@@ -107,8 +106,9 @@ std::string message_bytes(const Mail& mail, const std::string& from, const std::
     m += "Subject: " + header_text(mail.subject) + "\r\n";
     m += "Message-ID: <" + unique + "@skyquilt.station>\r\n";
     m += "MIME-Version: 1.0\r\n";
-    const char* const text_type = "Content-Type: text/plain; charset=UTF-8\r\n"
-                                  "Content-Transfer-Encoding: 8bit\r\n";
+    const char* const text_type =
+        "Content-Type: text/plain; charset=UTF-8\r\n"
+        "Content-Transfer-Encoding: 8bit\r\n";
     if (mail.attachments.empty()) {
         m += text_type;
         m += "\r\n" + body_text(mail.body);

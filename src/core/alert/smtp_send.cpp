@@ -113,7 +113,8 @@ std::string reason_of(CURLcode code, const Transfer& t) {
             return "Mail server name " + host + " not found";
         case CURLE_COULDNT_CONNECT:
             return "Cannot connect to the mail server " + host + " port " +
-                   std::to_string(port_in_use(s)) + " (nothing listening there, or the network "
+                   std::to_string(port_in_use(s)) +
+                   " (nothing listening there, or the network "
                    "is down)";
         case CURLE_LOGIN_DENIED:
             return with_answer("The mail server refused the login", t);
