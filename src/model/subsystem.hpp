@@ -34,6 +34,8 @@ class HrofftLive;
 class LiveGuard;
 class Transfers;
 class CatchUp;
+class Alerts;
+class Mailer;
 
 class Subsystem {
   public:
@@ -57,6 +59,7 @@ class Subsystem {
     LiveGuard& live_guard();
     Transfers& transfers();
     CatchUp& catch_up();
+    Alerts& alerts();
     const ModelOptions& options();
     // Starts an open dialog whose answer goes to `answer`.
     void request_open_file(const OpenFileRequest& request,
@@ -70,6 +73,7 @@ class Subsystem {
     const ProcessList& processes();
     WebLinks& web_links();
     Uploader* uploader();  // null when the program has none
+    Mailer* mailer();      // likewise
 
     // Runs a handler body. The outermost handler catches a failure, reports it as an error
     // message and keeps the state reached so far (timers go on); a nested handler lets the

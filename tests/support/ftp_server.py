@@ -14,6 +14,7 @@ Misbehaviours, for the tests of a client that must end whatever the server does:
   --no-quit-answer    QUIT gets neither an answer nor a hang-up
   --stall-data        an upload's data connection is accepted and never read
   --stall-names TEXT  the same for the uploads of files whose name contains TEXT only
+  --refuse-names TEXT the uploads of files whose name contains TEXT refused at once (553)
   --hostile-replies   PWD and STOR answer with terminal escape codes and control bytes
   --c1-replies        PWD and STOR answer with the 8-bit escapes of terminals: the raw byte
                       0x9B and U+009B, U+009D in UTF-8
@@ -47,6 +48,7 @@ def main():
     parser.add_argument("--no-quit-answer", action="store_true")
     parser.add_argument("--stall-data", action="store_true")
     parser.add_argument("--stall-names", default="")
+    parser.add_argument("--refuse-names", default="")
     parser.add_argument("--hostile-replies", action="store_true")
     parser.add_argument("--c1-replies", action="store_true")
     parser.add_argument("--endless-listing", type=int, default=-1)
@@ -169,6 +171,16 @@ def main():
             return stor(self, file, mode)
         Handler.ftp_STOR = ftp_STOR
         Handler.dtp_handler = NameStallingDTP
+
+    if args.refuse_names:
+        plain_stor = Handler.ftp_STOR
+
+        def ftp_STOR(self, file, mode="w"):
+            if args.refuse_names in os.path.basename(file):
+                self.respond("553 Refused by policy.")
+                return
+            return plain_stor(self, file, mode)
+        Handler.ftp_STOR = ftp_STOR
 
     Handler.authorizer = authorizer
     Handler.auth_failed_timeout = 0.1  # the default 3 s would only slow the tests

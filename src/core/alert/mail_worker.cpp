@@ -41,9 +41,10 @@ std::vector<MailReport> MailWorker::take_reports() {
     return std::exchange(reports_, {});
 }
 
-void MailWorker::wait_idle() {
+bool MailWorker::wait_idle(std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return stopping_ || (queue_.empty() && !sending_); });
+    return idle_.wait_for(lock, limit,
+                          [this] { return stopping_ || (queue_.empty() && !sending_); });
 }
 
 std::size_t MailWorker::kept() const {

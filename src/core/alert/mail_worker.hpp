@@ -4,6 +4,7 @@
 // thread collects them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -37,8 +38,9 @@ class MailWorker {
     void send(AlertSettings settings, Mail mail);
     // The reports ready, oldest first, on the caller's thread.
     std::vector<MailReport> take_reports();
-    // Waits until no mail is under way or queued (the kept ones wait for the next send).
-    void wait_idle();
+    // Waits until no mail is under way or queued (the kept ones wait for the next send), or
+    // until `limit` has passed; whether it is idle.
+    bool wait_idle(std::chrono::milliseconds limit = std::chrono::hours(1));
     // Mails that failed and wait for the next send.
     std::size_t kept() const;
 

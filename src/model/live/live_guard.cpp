@@ -9,6 +9,7 @@
 #include "core/app/platform.hpp"
 #include "core/app/program_options.hpp"
 #include "core/text/file_lock.hpp"
+#include "model/live/alerts.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
@@ -77,6 +78,7 @@ void LiveGuard::forget_start() {
 void LiveGuard::refreshed(bool ok, const std::string& detail) {
     set(key::kRefreshTime, stamp());
     set(key::kRefreshResult, (ok ? "ok: " : "failed: ") + detail);
+    alerts().refreshed(ok, detail);
 }
 
 void LiveGuard::picture(const std::string& name) {
