@@ -270,7 +270,7 @@ void record_failed_start(const std::filesystem::path& workdir, const std::string
 // of it.
 constexpr std::int64_t kDownMs = 15 * 60 * 1000;
 // How long the end of a simulated run waits for its mails still under way.
-constexpr std::chrono::seconds kSimulatedMailWait{10};
+constexpr std::chrono::seconds kSimulatedMailWait{2};
 
 // The minute of the newest event of the folder's event log, "YYYY-MM-DD hh:mm" (the run before
 // this one's last sign of life), when it is at least kDownMs before `now`.

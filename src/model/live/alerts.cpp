@@ -69,8 +69,7 @@ std::string Alerts::clock_text(std::int64_t naive) {
 std::string Alerts::when_text(std::int64_t naive) {
     const DateTime t = from_naive_ms(naive);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d ", t.year % 10000, t.month % 100,
-                  t.day % 100);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d ", t.year % 10000, t.month % 100, t.day % 100);
     return text + clock_text(naive);
 }
 
@@ -86,8 +85,9 @@ void Alerts::check_disk(int minute) {
     if (minute % kWriteProbeMinutes == 0 || book_.on(alert::Condition::Disk))
         problem = write_problem(folder);
     if (problem) {
-        book_.set(alert::Condition::Disk, true,
-                  "the station folder " + app::path_text(folder) + " cannot be written: " + *problem);
+        book_.set(
+            alert::Condition::Disk, true,
+            "the station folder " + app::path_text(folder) + " cannot be written: " + *problem);
         return;
     }
     std::error_code ec;
@@ -104,7 +104,9 @@ void Alerts::check_disk(int minute) {
                       " free again, and the station folder can be written");
 }
 
-void Alerts::silence(bool on, const std::string& text) { book_.set(alert::Condition::Silence, on, text); }
+void Alerts::silence(bool on, const std::string& text) {
+    book_.set(alert::Condition::Silence, on, text);
+}
 
 int Alerts::slots_before_alert() {
     if (settings_.upload_slots > 0) return settings_.upload_slots;
@@ -149,9 +151,10 @@ void Alerts::refreshed(bool ok, const std::string& detail) {
     const bool on = !shrink_.empty() || !refresh_problem_.empty();
     const std::string& source = program().settings.live_source;
     book_.set(alert::Condition::Source, on,
-              !refresh_problem_.empty() ? "the refresh of " + source + " failed: " + refresh_problem_
-              : !shrink_.empty()        ? shrink_
-                                        : "the source " + source + " gives all its hours again");
+              !refresh_problem_.empty()
+                  ? "the refresh of " + source + " failed: " + refresh_problem_
+              : !shrink_.empty() ? shrink_
+                                 : "the source " + source + " gives all its hours again");
 }
 
 void Alerts::set_condition(alert::Condition c, bool on, const std::string& text) {
@@ -162,9 +165,8 @@ void Alerts::was_down(const std::string& from, const std::string& to) {
     if (!load_settings()) return;
     const std::int64_t now_ms = naive_ms(now());
     ui().event("alert", "down from " + from + " to " + to);
-    send(alert::down_mail({alert::station_title(program().observer), when_text(now_ms),
-                           page_address_},
-                          from, to));
+    send(alert::down_mail(
+        {alert::station_title(program().observer), when_text(now_ms), page_address_}, from, to));
 }
 
 void Alerts::send_due() {
@@ -192,14 +194,16 @@ void Alerts::send(alert::Mail mail) {
 void Alerts::mail_reported(const alert::MailReport& report) {
     if (report.result.sent) {
         mail_failing_ = false;
-        ui().event("mail", "sent " + report.subject + " (server: " + report.result.last_answer + ")");
+        ui().event("mail",
+                   "sent " + report.subject + " (server: " + report.result.last_answer + ")");
         return;
     }
     if (report.result.reason == "Mail not sent: live mode stops") return;
     // Said once: the mails wait and go with the next one.
     if (mail_failing_) return;
     mail_failing_ = true;
-    ui().event("mail", "failed " + report.result.reason + " (kept; tried again with the next mail)");
+    ui().event("mail",
+               "failed " + report.result.reason + " (kept; tried again with the next mail)");
 }
 
 }  // namespace skyquilt::model
