@@ -127,8 +127,13 @@ void TPagesDlg::connect_internet_page() {
                                          {"ftp_start", &model::InternetPage::ftp_startClick},
                                          {"ftp_stop", &model::InternetPage::ftp_stopClick},
                                          {"upload_test", &model::InternetPage::upload_testClick},
+                                         {"alert_test", &model::InternetPage::alert_testClick},
                                      });
     connect_server_fields();
+    connect(findChild<QComboBox*>(QStringLiteral("alert_tls")), &QComboBox::textActivated, this,
+            [this](const QString& text) {
+                forward([this, text] { model_->internet.alert_tlsChange(bytes_text(text)); });
+            });
     connect(findChild<QComboBox*>(QStringLiteral("ftp_hour")), &QComboBox::textActivated, this,
             [this](const QString& text) {
                 forward([this, text] { model_->internet.ftp_hourChange(bytes_text(text)); });
@@ -149,6 +154,11 @@ void TPagesDlg::connect_server_fields() {
         {"upload_folder", &model::InternetPage::upload_folderChange},
         {"upload_connect_timeout", &model::InternetPage::upload_connect_timeoutChange},
         {"upload_transfer_timeout", &model::InternetPage::upload_transfer_timeoutChange},
+        {"alert_email", &model::InternetPage::alert_emailChange},
+        {"alert_server", &model::InternetPage::alert_serverChange},
+        {"alert_port", &model::InternetPage::alert_portChange},
+        {"alert_user", &model::InternetPage::alert_userChange},
+        {"alert_password", &model::InternetPage::alert_passwordChange},
     };
     for (const auto& entry : edits) {
         // A plain copy: clang 14 cannot capture a structured binding.

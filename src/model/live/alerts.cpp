@@ -191,7 +191,31 @@ void Alerts::send(alert::Mail mail) {
     mailer()->send(settings_, std::move(mail));
 }
 
+void Alerts::send_test(const alert::AlertSettings& settings) {
+    const std::int64_t now_ms = naive_ms(now());
+    alert::Mail mail = alert::test_mail(
+        {alert::station_title(program().observer), when_text(now_ms), page_address_});
+    test_subject_ = mail.subject;
+    if (!mailer()) {
+        report_error("Test mail not sent: no mail thread in this program");
+        return;
+    }
+    mailer()->send(settings, std::move(mail));
+}
+
 void Alerts::mail_reported(const alert::MailReport& report) {
+    if (!test_subject_.empty() && report.subject == test_subject_) {
+        test_subject_.clear();
+        auto& verdict = window().internet.ftp_file.text;
+        if (report.result.sent) {
+            verdict = "Test mail sent: " + report.result.last_answer;
+            inform(verdict);
+        } else {
+            verdict = "Test mail not sent: " + report.result.reason;
+            report_error(verdict);
+        }
+        return;
+    }
     if (report.result.sent) {
         mail_failing_ = false;
         ui().event("mail",

@@ -43,6 +43,9 @@ class Alerts : public Subsystem {
     // The station page's address, when it is served beside live mode; said in each mail.
     void set_page_address(std::string address) { page_address_ = std::move(address); }
 
+    // A test mail with `settings` (the window's test button); its outcome comes as a message.
+    void send_test(const alert::AlertSettings& settings);
+
     // The report of a mail, from the Mailer, on the model's thread.
     void mail_reported(const alert::MailReport& report);
 
@@ -74,6 +77,7 @@ class Alerts : public Subsystem {
     // The source: its gap, and a refresh failure.
     std::string shrink_;
     std::string refresh_problem_;
+    std::string test_subject_;   // the test mail waiting for its report
     bool mail_failing_ = false;  // a failure was said; said again only after a mail went
     bool skip_said_ = false;     // a simulated run's mail to another machine was skipped
 };
