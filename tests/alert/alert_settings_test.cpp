@@ -26,7 +26,6 @@ TEST(AlertSettings, saved_settings_read_back_the_same_from_an_owner_only_file) {
     s.upload_slots = 4;
     s.disk_mb = 250;
     s.hours_between = 6;
-    s.month_summary = true;
     save_alert_settings(file, s);
     EXPECT_EQ(load_alert_settings(file), s);
     struct stat st {};
@@ -50,7 +49,6 @@ TEST(AlertSettings, hand_edited_file_keeps_defaults_for_what_it_gets_wrong) {
     EXPECT_EQ(s.tls, SmtpTls::Implicit);
     EXPECT_EQ(port_in_use(s), 465);
     EXPECT_EQ(s.disk_mb, 100);
-    EXPECT_FALSE(s.month_summary);
     EXPECT_FALSE(alerts_set(s));  // no server yet
 }
 
