@@ -7,10 +7,10 @@ packages=(cmake ninja-build g++ pkg-config git qt6-base-dev libpng-dev libjpeg-d
           libcurl4-openssl-dev libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
           libcpp-httplib-dev)
 if [ "${1:-}" = "--tests" ]; then
-  # chromium, its driver and Selenium: the station page tried in a real browser; clang-format:
-  # the CI's format check (scripts/format.sh).
-  packages+=(python3-pyftpdlib python3-openssl xvfb xauth clang clang-format chromium
-             chromium-driver python3-selenium)
+  # python3-aiosmtpd: a real mail server for the alerts; chromium, its driver and Selenium: the
+  # station page tried in a real browser; clang-format: the CI's format check (scripts/format.sh).
+  packages+=(python3-pyftpdlib python3-aiosmtpd python3-openssl xvfb xauth clang clang-format
+             chromium chromium-driver python3-selenium)
 fi
 
 missing=()

@@ -69,6 +69,20 @@ const OptionHelp kOtherOptions[] = {
     {"--silence-hours", "Hours without meteors or data before the silence warning; 0: never"},
 };
 
+const OptionHelp kAlertOptions[] = {
+    {"--alert-email", "The keeper's address for the alerts by e-mail (ALERT.INI); empty: none"},
+    {"--smtp-server", "The mail server's host name or address"},
+    {"--smtp-port", "Its port (default: 587 with starttls, 465 with implicit, 25 with none)"},
+    {"--smtp-tls", "starttls (default), implicit or none (a relay on this machine, no login)"},
+    {"--smtp-user", "The user name on the mail server (empty: no login)"},
+    {"--smtp-ca-file", "Certificates to trust for the mail server (default: the system's)"},
+    {"--alert-from", "The sender's address (default: the keeper's own)"},
+    {"--alert-upload-slots",
+     "Aborted upload slots in a row before a mail (default 0: every slot of 6 hours)"},
+    {"--alert-disk-mb", "Free space of the station folder's disk below which a mail goes (100)"},
+    {"--alert-hours", "At most one mail per condition in this many hours (default 3)"},
+};
+
 void add_import_command(CLI::App& app, CommonOptions& common) {
     auto args = std::make_shared<ImportArgs>();
     auto* sub =
@@ -226,6 +240,21 @@ void add_upload_command(CLI::App& app, CommonOptions& common) {
     });
 }
 
+void add_alert_command(CLI::App& app, CommonOptions& common) {
+    auto* sub = app.add_subcommand(
+        "alert",
+        "The alerts by e-mail (set with config --alert-email ... --smtp-server ...): live mode "
+        "mails the keeper when the station goes silent, uploads keep failing, the source "
+        "shrinks, the disk fills, and when each clears");
+    auto test = std::make_shared<bool>(false);
+    sub->add_flag("--test", *test,
+                  "Send one test mail and print what the mail server answered (exit 0 when it "
+                  "took the mail, 1 when not)")
+        ->required();
+    add_workdir(sub, common);
+    sub->callback([&common] { run_alert_test(common); });
+}
+
 void add_status_command(CLI::App& app, CommonOptions& common) {
     auto args = std::make_shared<StatusArgs>();
     auto* sub = app.add_subcommand(
@@ -269,11 +298,20 @@ void add_config_command(CLI::App& app, CommonOptions& common) {
         "config",
         "Print the station's settings (the password never), or change them as the window "
         "does: the observer form (OBSERVER.INI), the upload period (COLOR.INI), the upload "
-        "server (UPLOAD.INI, owner-only) and the clock (SKYQUILT.INI)");
+        "server (UPLOAD.INI, owner-only), the clock (SKYQUILT.INI) and the alerts by e-mail "
+        "(ALERT.INI, owner-only)");
     for (const OptionHelp& o : kObserverOptions)
         sub->add_option(o.option, (*values)[o.option], o.help)->group("Observer form");
     for (const OptionHelp& o : kOtherOptions)
         sub->add_option(o.option, (*values)[o.option], o.help)->group("Upload and clock");
+    for (const OptionHelp& o : kAlertOptions)
+        sub->add_option(o.option, (*values)[o.option], o.help)->group("Alerts by e-mail");
+    sub->add_option("--smtp-password", args->smtp_password,
+                    "Ask for the mail server's password (typed without echo, or a line of "
+                    "standard input, after the upload server's when both are asked)")
+        ->expected(0, 1)
+        ->type_name("")
+        ->group("Alerts by e-mail");
     sub->add_option("--password", args->password,
                     "Ask for the server's password (typed without echo, or the first line of "
                     "standard input); never give it on the command line")
@@ -285,6 +323,7 @@ void add_config_command(CLI::App& app, CommonOptions& common) {
         for (const auto& [option, value] : *values)
             if (sub->count(option) > 0) args->given[option] = value;
         args->password_asked = sub->count("--password") > 0;
+        args->smtp_password_asked = sub->count("--smtp-password") > 0;
         run_config(*args, common);
     });
 }
@@ -303,6 +342,7 @@ int run_command_line(int argc, char** argv) {
     add_live_command(app, common);
     add_upload_command(app, common);
     add_status_command(app, common);
+    add_alert_command(app, common);
     add_serve_command(app, common);
     add_config_command(app, common);
     try {

@@ -66,6 +66,9 @@ void run_live(const LiveArgs& args, const CommonOptions& common);
 void run_upload_month(const std::string& month, const CommonOptions& common);
 void run_upload_test(const CommonOptions& common);
 
+// One mail to the keeper through the alerts' mail server; prints what the server answered.
+void run_alert_test(const CommonOptions& common);
+
 struct StatusArgs {
     std::string at;  // YYYY-MM-DDThh:mm, empty: now
 };
@@ -80,7 +83,9 @@ void run_serve(const ServeArgs& args, const CommonOptions& common);
 struct ConfigArgs {
     std::map<std::string, std::string> given;  // the options given, a value given empty too
     bool password_asked = false;
-    std::string password;  // only to refuse one given on the command line
+    std::string password;              // only to refuse one given on the command line
+    bool smtp_password_asked = false;  // the mail server's, likewise
+    std::string smtp_password;
 };
 void run_config(const ConfigArgs& args, const CommonOptions& common);
 

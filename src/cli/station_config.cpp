@@ -27,6 +27,7 @@ StationFiles load_station(const CommonOptions& common) {
     s.settings = app::load_settings(s.settings_file(), defaults);
     s.server = upload::load_upload_settings(s.server_file());
     s.options = app::load_program_options(s.options_file());
+    s.alert = alert::load_alert_settings(s.alert_file());
     return s;
 }
 
@@ -106,6 +107,23 @@ void print_options(const StationFiles& s) {
     row("Silence hours", std::to_string(s.options.silence_hours));
 }
 
+void print_alert(const StationFiles& s) {
+    const alert::AlertSettings& a = s.alert;
+    std::cout << "Alerts by e-mail (" << app::path_text(s.alert_file()) << "):\n";
+    row("Keeper's address", a.email.empty() ? "(not set: no alert is sent)" : a.email);
+    row("Mail server", a.server.empty() ? "(not set: no alert is sent)" : a.server);
+    row("Port", std::to_string(alert::port_in_use(a)) + (a.port == 0 ? " (the usual one)" : ""));
+    row("TLS", alert::tls_word(a.tls));
+    row("User", a.user.empty() ? "(no login)" : a.user);
+    row("Password", a.password.empty() ? "(none)" : "(set, not shown)");
+    row("TLS CA file", a.tls_ca_file.empty() ? "(the system's)" : a.tls_ca_file);
+    row("Sender", a.from.empty() ? "(the keeper's address)" : a.from);
+    row("Upload slots",
+        a.upload_slots == 0 ? "every slot of 6 hours aborted" : std::to_string(a.upload_slots));
+    row("Disk below", std::to_string(a.disk_mb) + " MB");
+    row("Hours between", std::to_string(a.hours_between) + " (per condition)");
+}
+
 }  // namespace
 
 void print_station(const StationFiles& s) {
@@ -114,10 +132,14 @@ void print_station(const StationFiles& s) {
     print_upload(s);
     print_server(s);
     print_options(s);
+    print_alert(s);
 }
 
 void warn_if_exposed(const StationFiles& s) {
     if (const auto warning = upload::exposed_settings_warning(s.server_file()))
+        std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
+    if (const auto warning =
+            upload::exposed_settings_warning(s.alert_file(), "the mail server's password"))
         std::cerr << "skyquilt-cli: warning: " << *warning << '\n';
 }
 

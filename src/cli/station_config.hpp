@@ -1,4 +1,4 @@
-// The station's four settings files as `skyquilt-cli config` reads, prints and writes them.
+// The station's five settings files as `skyquilt-cli config` reads, prints and writes them.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/commands.hpp"
+#include "core/alert/alert_settings.hpp"
 #include "core/station/observer.hpp"
 #include "core/station/program_options.hpp"
 #include "core/station/settings.hpp"
@@ -20,10 +21,12 @@ struct StationFiles {
     app::Settings settings;
     upload::UploadSettings server;
     app::ProgramOptions options;
+    alert::AlertSettings alert;
     std::filesystem::path settings_file() const { return folder().settings_file(); }
     std::filesystem::path observer_file() const { return folder().observer_file(); }
     std::filesystem::path server_file() const { return folder().upload_file(); }
     std::filesystem::path options_file() const { return folder().program_options_file(); }
+    std::filesystem::path alert_file() const { return root / alert::kAlertSettingsFileName; }
     app::StationFolder folder() const { return app::StationFolder(root); }
 };
 
@@ -34,7 +37,8 @@ StationFiles load_station(const CommonOptions& common);
 // Prints every setting for a person to read; never the password.
 void print_station(const StationFiles& s);
 
-// Says on standard error when others can read UPLOAD.INI, with the command that mends it.
+// Says on standard error when others can read UPLOAD.INI or ALERT.INI, with the command that
+// mends it.
 void warn_if_exposed(const StationFiles& s);
 
 struct ObserverText {

@@ -68,8 +68,14 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
             forward([this, &result] { model_->transfers.finished(result); });
         },
         this);
+    // Woken on the mail thread: the reports go to the model on the window's thread.
+    mailer_ = std::make_unique<model::live::PolledMailer>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { forward([this] { mailer_->deliver(model_->alerts); }); },
+            Qt::QueuedConnection);
+    });
     model_ = std::make_unique<model::Model>(
-        model::Ports{*clock_, *ui_, browser_, processes_, uploader_}, start_folder);
+        model::Ports{*clock_, *ui_, browser_, processes_, uploader_, mailer_.get()}, start_folder);
 
     build_window();
     build_timers();
@@ -89,6 +95,7 @@ TPagesDlg::TPagesDlg(const std::filesystem::path& start_folder, std::unique_ptr<
 TPagesDlg::~TPagesDlg() {
     for (QTimer* t : std::as_const(timers_)) t->stop();
     delete uploader_;  // ends a running upload before the model it reports to goes
+    mailer_.reset();   // likewise a mail under way
     model_->shell.FormDestroy();
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "gui/bindings/gui_ports.hpp"
+#include "model/live/polled_mailer.hpp"
 #include "model/platform.hpp"
 
 class QTabWidget;
@@ -84,6 +85,8 @@ class TPagesDlg : public QMainWindow {
     MessageCenter* messages_ = nullptr;
     std::unique_ptr<GuiUi> ui_;
     QtUploader* uploader_ = nullptr;  // a child: its thread stops before the model goes
+    // The alerts' mail thread; its reports come back through the event queue.
+    std::unique_ptr<model::live::PolledMailer> mailer_;
     std::unique_ptr<model::Model> model_;
 
     QTabWidget* pages_ = nullptr;

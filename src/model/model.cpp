@@ -26,6 +26,7 @@ Model::Model(Ports ports, std::filesystem::path start_folder, ModelOptions optio
       rollover(*this),
       hrofft(*this),
       guard(*this),
+      alerts(*this),
       ports_(ports),
       options_(std::move(options)) {
     state_.program.start_folder = std::move(start_folder);

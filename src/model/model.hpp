@@ -31,11 +31,13 @@
 #include <optional>
 #include <string_view>
 
+#include "model/live/alerts.hpp"
 #include "model/live/catch_up.hpp"
 #include "model/live/hrofft_live.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live/live_sources.hpp"
+#include "model/live/mailer.hpp"
 #include "model/live/rollover.hpp"
 #include "model/live/vesk_file.hpp"
 #include "model/model_options.hpp"
@@ -60,6 +62,7 @@ struct Ports {
     Browser& browser;
     ProcessList& processes;
     transfers::Uploader* uploader = nullptr;  // none: every upload aborts ("Upload not available")
+    live::Mailer* mailer = nullptr;           // none: no alert mail goes out
 };
 
 class Model {
@@ -88,6 +91,7 @@ class Model {
     live::Rollover rollover;
     live::HrofftLive hrofft;
     live::LiveGuard guard;
+    live::Alerts alerts;
 
     // A timer of state().window.timers fired; `name` is its object name ("timer_go", ...).
     // Ticks of a stopped timer, and timers without a handler yet, are ignored.

@@ -178,6 +178,14 @@ void visit_controls(W& w, F&& f) {
     internet_sheet("upload_connect_timeout", ControlKind::edit, i.upload_connect_timeout);
     internet_sheet("upload_transfer_timeout", ControlKind::edit, i.upload_transfer_timeout);
     internet_sheet("upload_test", ControlKind::button, i.upload_test);
+    internet_sheet("alert_box", ControlKind::label, i.alert_box);
+    internet_sheet("alert_email", ControlKind::edit, i.alert_email);
+    internet_sheet("alert_server", ControlKind::edit, i.alert_server);
+    internet_sheet("alert_port", ControlKind::edit, i.alert_port);
+    internet_sheet("alert_tls", ControlKind::drop_down, i.alert_tls);
+    internet_sheet("alert_user", ControlKind::edit, i.alert_user);
+    internet_sheet("alert_password", ControlKind::edit, i.alert_password);
+    internet_sheet("alert_test", ControlKind::button, i.alert_test);
     internet_sheet("mhdata_factory", ControlKind::button, i.mhdata_factory);
     internet_sheet("msd_factory", ControlKind::button, i.msd_factory);
     internet_sheet("spectrum_lab_factory", ControlKind::button, i.spectrum_lab_factory);

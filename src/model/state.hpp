@@ -169,6 +169,15 @@ struct InternetPageState {
     Edit upload_connect_timeout{"20", 4};
     Edit upload_transfer_timeout{"120", 5};
     Control upload_test{"Test connection"};
+    // The "Alerts" group: the keeper's address and the mail server, kept in ALERT.INI.
+    Control alert_box{"Alerts to"};  // the row's caption
+    Edit alert_email;
+    Edit alert_server;
+    Edit alert_port{"0", 5};  // 0: the usual port of the TLS mode
+    ComboBox alert_tls{"starttls", {"starttls", "implicit", "none"}};
+    Edit alert_user;
+    Edit alert_password;  // shown as dots by the window
+    Control alert_test{"Send a test mail"};
     // Hidden buttons pressed only by the program.
     Control mhdata_factory{"mhdata_factory", true, false};
     Control msd_factory{"msd_factory", true, false};

@@ -14,6 +14,8 @@ Browser& Subsystem::browser() { return model_.ports_.browser; }
 const ProcessList& Subsystem::processes() { return model_.ports_.processes; }
 WebLinks& Subsystem::web_links() { return model_.web_links_; }
 transfers::Uploader* Subsystem::uploader() { return model_.ports_.uploader; }
+live::Mailer* Subsystem::mailer() { return model_.ports_.mailer; }
+live::Alerts& Subsystem::alerts() { return model_.alerts; }
 bool Subsystem::in_handler() const { return model_.handler_depth_ > 0; }
 int& Subsystem::handler_depth() { return model_.handler_depth_; }
 

@@ -30,6 +30,8 @@ class Rollover;
 class HrofftLive;
 class LiveGuard;
 class CatchUp;
+class Alerts;
+class Mailer;
 }  // namespace skyquilt::model::live
 namespace skyquilt::model::transfers {
 class Transfers;
@@ -64,6 +66,7 @@ class Subsystem {
     live::LiveGuard& live_guard();
     transfers::Transfers& transfers();
     live::CatchUp& catch_up();
+    live::Alerts& alerts();
     const ModelOptions& options();
     // Starts an open dialog whose answer goes to `answer`.
     void request_open_file(const OpenFileRequest& request,
@@ -77,6 +80,7 @@ class Subsystem {
     const ProcessList& processes();
     WebLinks& web_links();
     transfers::Uploader* uploader();  // null when the program has none
+    live::Mailer* mailer();           // likewise
 
     // Runs a handler body. The outermost handler catches a failure, reports it as an error
     // message and keeps the state reached so far (timers go on); a nested handler lets the

@@ -513,6 +513,7 @@ TEST(ManPage, names_every_subcommand_and_option_of_the_help) {
                                                          {"upload", "--help"},
                                                          {"status", "--help"},
                                                          {"serve", "--help"},
+                                                         {"alert", "--help"},
                                                          {"config", "--help"}};
     for (const auto& args : helps) {
         const auto help = run_cli(args);

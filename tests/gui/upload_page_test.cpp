@@ -3,6 +3,7 @@
 // to a folder, the page is saved there as PNG at each step, to look at.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,10 +11,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "core/alert/alert_settings.hpp"
 #include "core/data/monthly_file.hpp"
 #include "gui_fixture.hpp"
 #include "model/model.hpp"
 #include "support/ftp_server.hpp"
+#include "support/smtp_server.hpp"
 
 namespace skyquilt::gui::testing {
 namespace {
@@ -92,6 +95,64 @@ class UploadPageTest : public QObject {
         QVERIFY(child<QPushButton>(*window, "ftp_start")->isEnabled());
         QVERIFY(!child<QPushButton>(*window, "ftp_stop")->isEnabled());
         QCOMPARE(read_bytes(server.root() / count_file.filename()), read_bytes(count_file));
+        window->close();
+    }
+
+    // The Alerts group keeps ALERT.INI as typed (its password owner-only) and its test mail
+    // reaches a real mail server (implicit TLS) without the window waiting for it.
+    void alerts_group_saves_its_settings_and_sends_a_test_mail() {
+        TempDir dir;
+        skyquilt::testing::SmtpServerOptions options;
+        options.maildir = dir / "mail";
+        options.tls = "implicit";
+        options.tls_folder = dir / "tls";
+        options.user = "station";
+        options.password = "mail pass";
+        skyquilt::testing::SmtpServer mail(options);
+        const auto work = dir / "station";
+        std::filesystem::create_directories(work);
+        write_observer_file(work, complete_observer());
+        // The certificate to trust is set with config, as a keeper would once.
+        alert::AlertSettings ca;
+        ca.tls_ca_file = mail.certificate().string();
+        alert::save_alert_settings(work / "ALERT.INI", ca);
+        auto window = open_window(work);
+        QVERIFY(window);
+        close_message_boxes();
+        child<QTabWidget>(*window, "Page_control")->setCurrentIndex(4);
+        close_message_boxes();
+        enter(*window, "alert_email", QStringLiteral("keeper@example.org"));
+        enter(*window, "alert_server", QStringLiteral("127.0.0.1"));
+        enter(*window, "alert_port", QString::number(mail.port()));
+        auto* tls = child<QComboBox>(*window, "alert_tls");
+        tls->setCurrentText(QStringLiteral("implicit"));
+        emit tls->textActivated(QStringLiteral("implicit"));
+        enter(*window, "alert_user", QStringLiteral("station"));
+        enter(*window, "alert_password", QStringLiteral("mail pass"));
+        QCOMPARE(child<QLineEdit>(*window, "alert_password")->echoMode(), QLineEdit::Password);
+        const alert::AlertSettings saved = alert::load_alert_settings(work / "ALERT.INI");
+        QCOMPARE(saved.email, std::string("keeper@example.org"));
+        QCOMPARE(saved.port, mail.port());
+        QVERIFY(saved.tls == alert::SmtpTls::Implicit);
+        QCOMPARE(saved.password, std::string("mail pass"));
+        QCOMPARE(saved.tls_ca_file, mail.certificate().string());
+        QCOMPARE(
+            std::filesystem::status(work / "ALERT.INI").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        shot(*window, "alerts_1_set");
+
+        QTest::mouseClick(child<QPushButton>(*window, "alert_test"), Qt::LeftButton);
+        // The click returned before the server answered: the window says it is sending.
+        QVERIFY(label(*window, "ftp_file").startsWith("Sending a test mail to keeper@example.org"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            label(*window, "ftp_file") == "Test mail sent: 250 Message accepted for delivery",
+            10000);
+        close_message_boxes();
+        shot(*window, "alerts_2_test_sent");
+        const auto mails = mail.wait_for(1);
+        QCOMPARE(mails.size(), std::size_t{1});
+        QVERIFY(mails[0].find("Subject: Station Jeanne Dupont (Lyon): test mail") !=
+                std::string::npos);
         window->close();
     }
 };

@@ -44,6 +44,7 @@ struct FtpServerOptions {
     bool c1_replies = false;    // the 8-bit escapes of terminals in the same answers
     long endless_listing = -1;  // >= 0: LIST and NLST send this many bytes (0: no end)
     std::string stall_names;    // non-empty: only uploads of names holding it stall
+    std::string refuse_names;   // non-empty: uploads of names holding it refused at once
 
     FtpServerOptions& with_password(std::string p) {
         password = std::move(p);
@@ -81,6 +82,10 @@ struct FtpServerOptions {
         stall_names = std::move(part);
         return *this;
     }
+    FtpServerOptions& refusing_names(std::string part) {
+        refuse_names = std::move(part);
+        return *this;
+    }
     FtpServerOptions& with_hostile_replies() {
         hostile_replies = true;
         return *this;
@@ -111,6 +116,7 @@ inline std::vector<std::string> server_arguments(const FtpServerOptions& o, cons
     if (o.endless_listing >= 0)
         args.insert(args.end(), {"--endless-listing", std::to_string(o.endless_listing)});
     if (!o.stall_names.empty()) args.insert(args.end(), {"--stall-names", o.stall_names});
+    if (!o.refuse_names.empty()) args.insert(args.end(), {"--refuse-names", o.refuse_names});
     return args;
 }
 

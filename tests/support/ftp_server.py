@@ -14,6 +14,7 @@ Misbehaviours, for the tests of a client that must end whatever the server does:
   --no-quit-answer    QUIT gets neither an answer nor a hang-up
   --stall-data        an upload's data connection is accepted and never read
   --stall-names TEXT  the same for the uploads of files whose name contains TEXT only
+  --refuse-names TEXT the uploads of files whose name contains TEXT refused at once (553)
   --hostile-replies   PWD and STOR answer with terminal escape codes and control bytes
   --c1-replies        PWD and STOR answer with the 8-bit escapes of terminals: the raw byte
                       0x9B and U+009B, U+009D in UTF-8
@@ -31,29 +32,7 @@ from pyftpdlib.handlers import BufferedIteratorProducer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
-
-def make_certificate(folder):
-    from OpenSSL import crypto
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
-    cert = crypto.X509()
-    cert.set_version(2)
-    cert.get_subject().CN = "localhost"
-    cert.set_serial_number(1)
-    cert.gmtime_adj_notBefore(-3600)
-    cert.gmtime_adj_notAfter(24 * 3600)
-    cert.set_issuer(cert.get_subject())
-    cert.set_pubkey(key)
-    cert.add_extensions([
-        crypto.X509Extension(b"subjectAltName", False, b"DNS:localhost,IP:127.0.0.1"),
-        crypto.X509Extension(b"basicConstraints", True, b"CA:TRUE"),
-    ])
-    cert.sign(key, "sha256")
-    path = os.path.join(folder, "cert.pem")
-    with open(path, "wb") as f:
-        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
-        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
-    return path
+from test_certificate import make_certificate
 
 
 def main():
@@ -69,6 +48,7 @@ def main():
     parser.add_argument("--no-quit-answer", action="store_true")
     parser.add_argument("--stall-data", action="store_true")
     parser.add_argument("--stall-names", default="")
+    parser.add_argument("--refuse-names", default="")
     parser.add_argument("--hostile-replies", action="store_true")
     parser.add_argument("--c1-replies", action="store_true")
     parser.add_argument("--endless-listing", type=int, default=-1)
@@ -191,6 +171,16 @@ def main():
             return stor(self, file, mode)
         Handler.ftp_STOR = ftp_STOR
         Handler.dtp_handler = NameStallingDTP
+
+    if args.refuse_names:
+        plain_stor = Handler.ftp_STOR
+
+        def ftp_STOR(self, file, mode="w"):
+            if args.refuse_names in os.path.basename(file):
+                self.respond("553 Refused by policy.")
+                return
+            return plain_stor(self, file, mode)
+        Handler.ftp_STOR = ftp_STOR
 
     Handler.authorizer = authorizer
     Handler.auth_failed_timeout = 0.1  # the default 3 s would only slow the tests

@@ -9,11 +9,13 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cli/commands.hpp"
 #include "cli/password_input.hpp"
 #include "cli/station_config.hpp"
+#include "core/alert/alert_settings.hpp"
 #include "core/platform/os_file.hpp"
 #include "core/platform/platform.hpp"
 #include "core/station/live_lock.hpp"
@@ -236,6 +238,53 @@ bool apply_options(app::ProgramOptions& o, const Given& given) {
     return changed;
 }
 
+// ---- The alerts by e-mail (ALERT.INI) ----------------------------------------------------
+
+bool apply_alert(alert::AlertSettings& a, const Given& given) {
+    bool changed = false;
+    auto take = [&](const char* option, const std::function<void(const std::string&)>& set) {
+        const auto it = given.find(option);
+        if (it == given.end()) return;
+        set(it->second);
+        changed = true;
+    };
+    take("--alert-email", [&](const std::string& v) { a.email = text::trim(v); });
+    take("--smtp-server", [&](const std::string& v) { a.server = text::trim(v); });
+    take("--smtp-port",
+         [&](const std::string& v) { a.port = number_in("--smtp-port", v, 0, 65535); });
+    take("--smtp-tls", [&](const std::string& v) {
+        const std::string word = text::normalised(v);
+        for (auto t : {alert::SmtpTls::StartTls, alert::SmtpTls::Implicit, alert::SmtpTls::None})
+            if (word == text::upper(alert::tls_word(t))) {
+                a.tls = t;
+                return;
+            }
+        bad_value("--smtp-tls", v, "starttls, implicit or none");
+    });
+    take("--smtp-user", [&](const std::string& v) { a.user = text::trim(v); });
+    take("--smtp-ca-file", [&](const std::string& v) { a.tls_ca_file = text::trim(v); });
+    take("--alert-from", [&](const std::string& v) { a.from = text::trim(v); });
+    take("--alert-upload-slots", [&](const std::string& v) {
+        a.upload_slots = number_in("--alert-upload-slots", v, 0, 10000);
+    });
+    take("--alert-disk-mb",
+         [&](const std::string& v) { a.disk_mb = number_in("--alert-disk-mb", v, 0, 100000000); });
+    take("--alert-hours", [&](const std::string& v) {
+        a.hours_between = number_in("--alert-hours", v, 0, 24 * 31);
+    });
+    return changed;
+}
+
+// Settings a mail could not go out with are refused before they are saved.
+void check_alert(const alert::AlertSettings& a) {
+    if (a.email.empty() && a.server.empty()) return;  // alerts off
+    alert::AlertSettings check = a;
+    // The address may come before the server, in two commands.
+    if (check.server.empty()) check.server = "server";
+    if (check.email.empty()) check.email = "keeper@example.org";
+    alert::check_sendable(check);
+}
+
 // ---- Values the files cannot keep ---------------------------------------------------------
 
 // Refuses, before anything is read or written, a value holding a control character (a line
@@ -252,11 +301,15 @@ void refuse_unstorable_values(const Given& given) {
 }  // namespace
 
 void run_config(const ConfigArgs& args, const CommonOptions& common) {
-    if (args.password_asked && !args.password.empty())
-        throw std::runtime_error(
-            "--password takes no value: it reads the password from the terminal or from "
-            "standard input, so that it never shows in the process list or the shell's history. "
-            "Nothing was changed");
+    for (const auto& [asked, value, option] :
+         {std::tuple{args.password_asked, &args.password, "--password"},
+          std::tuple{args.smtp_password_asked, &args.smtp_password, "--smtp-password"}})
+        if (asked && !value->empty())
+            throw std::runtime_error(
+                std::string(option) +
+                " takes no value: it reads the password from the terminal or from standard "
+                "input, so that it never shows in the process list or the shell's history. "
+                "Nothing was changed");
     const Given& given = args.given;
     refuse_unstorable_values(given);
     StationFiles s = load_station(common);
@@ -264,8 +317,9 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
     const bool upload_changed = apply_upload_period(s.settings, given);
     bool server_changed = apply_server(s.server, given);
     const bool options_changed = apply_options(s.options, given);
+    bool alert_changed = apply_alert(s.alert, given);
     const bool any = observer_changed || upload_changed || server_changed || options_changed ||
-                     args.password_asked;
+                     alert_changed || args.password_asked || args.smtp_password_asked;
     if (!any) {
         print_station(s);
         warn_if_exposed(s);
@@ -284,9 +338,22 @@ void run_config(const ConfigArgs& args, const CommonOptions& common) {
         app::refuse_control_characters("the password", s.server.password);
         server_changed = true;
     }
+    if (args.smtp_password_asked) {
+        s.alert.password = read_password(
+            "Password for the mail server " +
+            (s.alert.server.empty() ? std::string() : s.alert.server + " ") + "(user " +
+            (s.alert.user.empty() ? std::string("not set") : s.alert.user) + "): ");
+        app::refuse_control_characters("the mail server's password", s.alert.password);
+        alert_changed = true;
+    }
+    if (alert_changed) check_alert(s.alert);
     if (server_changed) {
         upload::save_upload_settings(s.server_file(), s.server);
         std::cout << "Saved " << app::path_text(s.server_file()) << '\n';
+    }
+    if (alert_changed) {
+        alert::save_alert_settings(s.alert_file(), s.alert);
+        std::cout << "Saved " << app::path_text(s.alert_file()) << '\n';
     }
     if (upload_changed) {
         app::save_settings(s.settings_file(), s.settings);

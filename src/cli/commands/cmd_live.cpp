@@ -1,6 +1,7 @@
 // skyquilt-cli live: a live source followed without a window, on the computer's clock or on a
 // simulated one, with one line on stdout per event.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "core/time/time_text.hpp"
 #include "core/version.hpp"
 #include "model/computer_clock.hpp"
+#include "model/live/polled_mailer.hpp"
 #include "model/live_driver.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/model.hpp"
@@ -251,6 +253,25 @@ void record_failed_start(const std::filesystem::path& workdir, const std::string
                                app::kStartFailedEvent + " " + reason));
 }
 
+// A resumed run down for longer than this was not a service's quick restart: the keeper hears
+// of it.
+constexpr std::int64_t kDownMs = 15 * 60 * 1000;
+// How long the end of a simulated run waits for its mails still under way.
+constexpr std::chrono::seconds kSimulatedMailWait{2};
+
+// The minute of the newest event of the folder's event log, "YYYY-MM-DD hh:mm" (the run before
+// this one's last sign of life), when it is at least kDownMs before `now`.
+std::optional<std::string> down_since(const std::filesystem::path& workdir,
+                                      const app::DateTime& now) {
+    const auto lines = app::latest_events(workdir, {now.year, now.month}, 1, 1);
+    if (lines.empty() || lines.front().size() < 16) return std::nullopt;
+    std::string minute = lines.front().substr(0, 16);
+    minute[10] = 'T';
+    const auto last = app::parse_minute(minute);
+    if (!last || model::naive_ms(now) - model::naive_ms(*last) < kDownMs) return std::nullopt;
+    return app::minute_stamp(*last);
+}
+
 void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, bool& started);
 
 }  // namespace
@@ -303,13 +324,20 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
     model::SystemProcessList processes;
     // The upload thread wakes the real-time loop when its result is ready.
     model::transfers::PolledUploader uploader([] { app::notify_wake(); });
-    model::Model model(model::Ports{clock, ui, browser, processes, &uploader}, workdir,
+    // The mail thread likewise; it ends at the stop, cutting a mail under way.
+    model::live::PolledMailer mailer([] { app::notify_wake(); });
+    model::Model model(model::Ports{clock, ui, browser, processes, &uploader, &mailer}, workdir,
                        model_options(args, simulated));
     running = &model;
 
+    // Read before the start writes its own events.
+    const app::DateTime start_reading = clock_reading(clock, args, workdir);
+    const auto down = args.resume ? down_since(workdir, start_reading) : std::nullopt;
     start_source(model, ui, uploader, start, simulated);
     started = true;
+    if (down) model.alerts.was_down(*down, app::minute_stamp(start_reading));
     const auto page = args.serve.empty() ? nullptr : report::serve_beside_live(workdir, args.serve);
+    if (page) model.alerts.set_page_address("http://" + args.serve + "/");
     // Under systemd (Type=notify, WatchdogSec=): ready now, and alive after each tick, so that a
     // run that hangs is restarted.
     app::ServiceNotifier service;
@@ -321,12 +349,21 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
             [&] {
                 // An ended month's upload may follow the current month's at once.
                 while (uploader.busy()) uploader.finish(model.transfers);
+                // Mails are not waited for: a mail server that hangs holds up no tick.
+                mailer.deliver(model.alerts);
                 service.alive();
             },
             span.jumps);
+        // The last mails of a simulated span, which ends in a moment, get a little time.
+        mailer.finish(model.alerts, kSimulatedMailWait);
     } else {
         run_real_time(
-            model, [&] { uploader.deliver(model.transfers); }, [&] { service.alive(); });
+            model,
+            [&] {
+                uploader.deliver(model.transfers);
+                mailer.deliver(model.alerts);
+            },
+            [&] { service.alive(); });
     }
     service.stopping();
     stop_live(model, ui, uploader);

@@ -14,6 +14,7 @@ inline constexpr const char* kSettings = "COLOR.INI";            // the window's
 inline constexpr const char* kObserver = "OBSERVER.INI";         // the observer station file
 inline constexpr const char* kProgramOptions = "SKYQUILT.INI";   // the program's own options
 inline constexpr const char* kUpload = "UPLOAD.INI";             // the upload server
+inline constexpr const char* kAlert = "ALERT.INI";               // the alerts by e-mail
 inline constexpr const char* kLiveRecord = "LIVE.INI";           // what live mode last brought in
 inline constexpr const char* kLiveStatus = "live-status.txt";    // what live mode last did
 inline constexpr const char* kLiveLock = ".skyquilt-live.lock";  // one live mode per folder

@@ -5,12 +5,13 @@
 
 namespace skyquilt::upload {
 
-std::optional<std::string> exposed_settings_warning(const std::filesystem::path& file) {
+std::optional<std::string> exposed_settings_warning(const std::filesystem::path& file,
+                                                    const std::string& secret) {
     const auto exposure = app::exposed_to_others(file);
     if (!exposure) return std::nullopt;
     return app::path_text(file.filename()) + " (" + app::path_text(file) + ") can be " +
            (exposure->readable ? "read" : "changed") + " by other users of this computer (mode " +
-           exposure->mode + ") and holds the upload server's password; mend it with: chmod 600 '" +
+           exposure->mode + ") and holds " + secret + "; mend it with: chmod 600 '" +
            app::path_text(file) + "'";
 }
 

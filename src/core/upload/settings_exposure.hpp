@@ -8,8 +8,9 @@
 
 namespace skyquilt::upload {
 
-// A warning naming the file, its rights and the command that mends them; nothing when the
-// file is missing or only its owner can read and write it.
-std::optional<std::string> exposed_settings_warning(const std::filesystem::path& file);
+// A warning naming the file, its rights, what secret it holds and the command that mends
+// them; nothing when the file is missing or only its owner can read and write it.
+std::optional<std::string> exposed_settings_warning(
+    const std::filesystem::path& file, const std::string& secret = "the upload server's password");
 
 }  // namespace skyquilt::upload

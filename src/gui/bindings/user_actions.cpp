@@ -129,8 +129,13 @@ void TPagesDlg::connect_internet_page() {
                        {"ftp_start", &model::pages::InternetPage::ftp_startClick},
                        {"ftp_stop", &model::pages::InternetPage::ftp_stopClick},
                        {"upload_test", &model::pages::InternetPage::upload_testClick},
+                       {"alert_test", &model::pages::InternetPage::alert_testClick},
                    });
     connect_server_fields();
+    connect(findChild<QComboBox*>(QStringLiteral("alert_tls")), &QComboBox::textActivated, this,
+            [this](const QString& text) {
+                forward([this, text] { model_->internet.alert_tlsChange(bytes_text(text)); });
+            });
     connect(findChild<QComboBox*>(QStringLiteral("ftp_hour")), &QComboBox::textActivated, this,
             [this](const QString& text) {
                 forward([this, text] { model_->internet.ftp_hourChange(bytes_text(text)); });
@@ -151,6 +156,11 @@ void TPagesDlg::connect_server_fields() {
         {"upload_folder", &model::pages::InternetPage::upload_folderChange},
         {"upload_connect_timeout", &model::pages::InternetPage::upload_connect_timeoutChange},
         {"upload_transfer_timeout", &model::pages::InternetPage::upload_transfer_timeoutChange},
+        {"alert_email", &model::pages::InternetPage::alert_emailChange},
+        {"alert_server", &model::pages::InternetPage::alert_serverChange},
+        {"alert_port", &model::pages::InternetPage::alert_portChange},
+        {"alert_user", &model::pages::InternetPage::alert_userChange},
+        {"alert_password", &model::pages::InternetPage::alert_passwordChange},
     };
     for (const auto& entry : edits) {
         // A plain copy: clang 14 cannot capture a structured binding.

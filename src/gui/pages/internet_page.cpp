@@ -154,6 +154,34 @@ QGroupBox* server_box(QWidget* parent) {
     return box;
 }
 
+// The alerts by e-mail (ALERT.INI) and their test: one row under the Server group, which
+// leaves the upload picture its full height.
+int password_height(QWidget* page) { return QLineEdit(page).sizeHint().height(); }
+
+QHBoxLayout* alert_row(QWidget* page) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(3);
+    auto* title = control<QLabel>(page, "alert_box");
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    row->addWidget(title);
+    row->addWidget(sized_edit(page, "alert_email", 0), 3);
+    row->addWidget(caption(page, "via"));
+    row->addWidget(sized_edit(page, "alert_server", 0), 2);
+    row->addWidget(sized_edit(page, "alert_port", 45));
+    // No taller than the edits beside it: the page has no height to spare.
+    auto* tls = control<QComboBox>(page, "alert_tls");
+    tls->setMaximumHeight(password_height(page));
+    row->addWidget(tls);
+    row->addWidget(caption(page, "User"));
+    row->addWidget(sized_edit(page, "alert_user", 75));
+    auto* password = sized_edit(page, "alert_password", 75);
+    password->setEchoMode(QLineEdit::Password);
+    row->addWidget(password);
+    row->addWidget(control<QPushButton>(page, "alert_test"));
+    return row;
+}
+
 // The program's internal operations bound to buttons the user never sees.
 void hidden_operations(QWidget* page) {
     for (const char* name : {"mhdata_factory", "msd_factory", "spectrum_lab_factory",
@@ -182,6 +210,7 @@ QWidget* build_internet_page(QWidget* parent) {
     lower->addWidget(status_column(page), 1);
     layout->addLayout(lower);
     layout->addWidget(server_box(page));
+    layout->addLayout(alert_row(page));
     layout->addStretch(1);
     hidden_operations(page);
     return page;

@@ -12,6 +12,7 @@
 #include "core/data/monthly_file.hpp"
 #include "core/platform/os_file.hpp"
 #include "core/upload/upload_period.hpp"
+#include "model/live/alerts.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live_source_kind.hpp"
 #include "model/pages/internet_page.hpp"
@@ -113,19 +114,31 @@ void LiveCycle::note_counts_of(const data::MonthMatrix& matrix, sources::YearMon
 void LiveCycle::note_data_until(std::int64_t last) {
     auto& live = program().live;
     if (live.last_data_ms && last <= *live.last_data_ms) return;
+    const std::optional<std::int64_t> silent_since = live.last_data_ms;
     live.last_data_ms = last;
     if (live.silent) {
         live.silent = false;
         ui().event("data-back", program().settings.live_source);
+        silence_ended(silent_since);
     }
+}
+
+void LiveCycle::silence_ended(std::optional<std::int64_t> since) {
+    const std::string clock = program().options.clock_ut ? " UT" : " local time";
+    alerts().silence(false,
+                     "data again from " + program().settings.live_source + " at " +
+                         clock_text(naive_ms(now())) + clock +
+                         (since ? " (silent since " + clock_text(*since) + clock + ")" : ""));
 }
 
 void LiveCycle::note_data_now() {
     auto& live = program().live;
+    const std::optional<std::int64_t> silent_since = live.last_data_ms;
     live.last_data_ms = naive_ms(now());
     if (live.silent) {
         live.silent = false;
         ui().event("data-back", program().settings.live_source);
+        silence_ended(silent_since);
     }
 }
 
@@ -135,6 +148,19 @@ void LiveCycle::update_status_line() {
     window().live_status = "Live " + program().settings.live_source +
                            (program().options.clock_ut ? ", clock UT, " : ", clock local, ") +
                            empty_hours_text(empty) + " today";
+}
+
+std::string LiveCycle::silence_text(const data::EmptyHours& empty, std::int64_t since) {
+    const std::string& source = program().settings.live_source;
+    const int hours = static_cast<int>((naive_ms(now()) - since) / kHourMs);
+    const std::string when = " since " + clock_text(since) +
+                             (program().options.clock_ut ? " UT" : " local time") + " (" + source +
+                             ": " + empty_hours_text(empty) + ")";
+    if (empty.without_meteors > 0 && empty.without_data == 0)
+        return "no meteors for " + hours_text(hours) + when +
+               ": every hour counted 0, is the receiver or its antenna deaf?";
+    if (empty.without_meteors > 0) return "no meteors and no data for " + hours_text(hours) + when;
+    return "no data for " + hours_text(hours) + when;
 }
 
 void LiveCycle::check_silence() {
@@ -160,6 +186,7 @@ void LiveCycle::check_silence() {
             inform("No new data from " + source + " since " + since);
         ui().event("silence", source + " since " + date_text(*live.last_data_ms) + ", " +
                                   empty_hours_text(empty));
+        alerts().silence(true, silence_text(empty, *live.last_data_ms));
     });
 }
 
@@ -180,6 +207,7 @@ void LiveCycle::minute_step(int minute) {
         arm_upload();
     live.last_minute = minute;
     update_status_line();
+    alerts().minute_step(minute);
 }
 
 void LiveCycle::arm_upload() {

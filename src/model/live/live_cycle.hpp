@@ -89,6 +89,9 @@ class LiveCycle : public Subsystem {
     std::filesystem::path file_of_month(sources::YearMonth month);
 
   private:
+    // The silence's alert: its text, and its end (silent since `since`).
+    std::string silence_text(const data::EmptyHours& empty, std::int64_t since);
+    void silence_ended(std::optional<std::int64_t> since);
     // Data is known up to `last` (naive milliseconds of the program clock).
     void note_data_until(std::int64_t last);
     // The record as this run last wrote it, else as the folder keeps it.

@@ -10,6 +10,7 @@
 #include "core/station/live_status.hpp"
 #include "core/station/program_options.hpp"
 #include "core/time/time_text.hpp"
+#include "model/live/alerts.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
@@ -80,6 +81,7 @@ void LiveGuard::forget_start() {
 void LiveGuard::refreshed(bool ok, const std::string& detail) {
     set(key::kRefreshTime, stamp());
     set(key::kRefreshResult, (ok ? "ok: " : "failed: ") + detail);
+    alerts().refreshed(ok, detail);
 }
 
 void LiveGuard::picture(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "core/sources/meteorv8_importer.hpp"
 #include "core/sources/msd_importer.hpp"
 #include "core/sources/spectrum_lab_importer.hpp"
+#include "model/live/alerts.hpp"
 #include "model/live/catch_up.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
@@ -336,7 +337,10 @@ void LiveSources::keep_counted(TextSource source, sources::YearMonth month, int 
     const int kept = data::keep_counted_hours(counts, written);
     auto& said = program().live.shrink_warning;
     if (kept == 0) {
-        if (!said.empty()) live_guard().source_warning("");
+        if (!said.empty()) {
+            live_guard().source_warning("");
+            alerts().source_shrank("");
+        }
         said.clear();
         return;
     }
@@ -349,6 +353,7 @@ void LiveSources::keep_counted(TextSource source, sources::YearMonth month, int 
     said = warning;
     inform(warning);  // the log keeps it as a "message" line
     live_guard().source_warning(warning);
+    alerts().source_shrank(warning);
 }
 
 void LiveSources::record_import(TextSource source, sources::YearMonth month, int day) {

@@ -4,6 +4,7 @@
 #include "core/text/lenient_int.hpp"
 #include "core/text/trim.hpp"
 #include "core/upload/settings_exposure.hpp"
+#include "model/live/alerts.hpp"
 #include "model/pages/chart_view.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
@@ -38,6 +39,7 @@ void InternetPage::internet_sheetShow() {
         }
         shell().refresh_os_name();
         load_server_settings();
+        load_alert_settings();
     });
 }
 
@@ -248,6 +250,80 @@ void InternetPage::upload_testClick() {
 void InternetPage::ftp_startClick() { transfers().upload_now(); }
 void InternetPage::ftp_stopClick() { transfers().stop(); }
 bool InternetPage::upload_running() { return transfers().running(); }
+
+void InternetPage::load_alert_settings() {
+    try {
+        alert_ = alert::load_alert_settings(working_path(alert::kAlertSettingsFileName));
+        alert_file_problem_.clear();
+    } catch (const std::exception& e) {
+        alert_file_problem_ = e.what();
+        throw;
+    }
+    show_alert_settings();
+}
+
+void InternetPage::show_alert_settings() {
+    auto& p = window().internet;
+    p.alert_email.text = alert_.email;
+    p.alert_server.text = alert_.server;
+    p.alert_port.text = std::to_string(alert_.port);
+    p.alert_tls.text = alert::tls_word(alert_.tls);
+    p.alert_user.text = alert_.user;
+    p.alert_password.text = alert_.password;
+}
+
+void InternetPage::change_alert_setting(void (*apply)(alert::AlertSettings&, const std::string&),
+                                        const std::string& text) {
+    handle([&] {
+        if (!alert_file_problem_.empty()) {
+            report_error("ALERT.INI not saved, so as not to replace it: " + alert_file_problem_);
+            return;
+        }
+        const alert::AlertSettings before = alert_;
+        apply(alert_, text);
+        try {
+            alert::save_alert_settings(working_path(alert::kAlertSettingsFileName), alert_);
+        } catch (...) {
+            alert_ = before;
+            show_alert_settings();
+            throw;
+        }
+        show_alert_settings();
+    });
+}
+
+void InternetPage::alert_emailChange(const std::string& text) {
+    change_alert_setting([](auto& s, const auto& t) { s.email = text::trim(t); }, text);
+}
+void InternetPage::alert_serverChange(const std::string& text) {
+    change_alert_setting([](auto& s, const auto& t) { s.server = text::trim(t); }, text);
+}
+void InternetPage::alert_portChange(const std::string& text) {
+    change_alert_setting([](auto& s, const auto& t) { set_number(s.port, t, 0, 65535); }, text);
+}
+void InternetPage::alert_tlsChange(const std::string& text) {
+    change_alert_setting(
+        [](auto& s, const auto& t) {
+            for (auto mode :
+                 {alert::SmtpTls::StartTls, alert::SmtpTls::Implicit, alert::SmtpTls::None})
+                if (text::trim(t) == alert::tls_word(mode)) s.tls = mode;
+        },
+        text);
+}
+void InternetPage::alert_userChange(const std::string& text) {
+    change_alert_setting([](auto& s, const auto& t) { s.user = text::trim(t); }, text);
+}
+void InternetPage::alert_passwordChange(const std::string& text) {
+    change_alert_setting([](auto& s, const auto& t) { s.password = t; }, text);
+}
+
+void InternetPage::alert_testClick() {
+    handle([&] {
+        alert::check_sendable(alert_);
+        alerts().send_test(alert_);
+        window().internet.ftp_file.text = "Sending a test mail to " + alert_.email + " ...";
+    });
+}
 
 void InternetPage::connection_tested(const upload::UploadResult& result) {
     auto& page = window().internet;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/alert/alert_settings.hpp"
 #include "core/sources/year_month.hpp"
 #include "core/upload/upload_job.hpp"
 #include "core/upload/upload_settings.hpp"
@@ -63,6 +64,18 @@ class InternetPage : public Subsystem {
     void load_server_settings();
     const upload::UploadSettings& server_settings() const { return server_; }
 
+    // The Alerts group: each change is kept in ALERT.INI (its password owner-only).
+    void alert_emailChange(const std::string& text);
+    void alert_serverChange(const std::string& text);
+    void alert_portChange(const std::string& text);
+    void alert_tlsChange(const std::string& text);
+    void alert_userChange(const std::string& text);
+    void alert_passwordChange(const std::string& text);
+    // Sends one mail to the keeper through the mail thread; the answer comes as a message.
+    void alert_testClick();
+    // Reads ALERT.INI into the Alerts group (a missing file: the defaults).
+    void load_alert_settings();
+
     // The connection test's answer, from the uploads' subsystem.
     void connection_tested(const upload::UploadResult& result);
 
@@ -70,6 +83,9 @@ class InternetPage : public Subsystem {
     void change_server_setting(void (*apply)(upload::UploadSettings&, const std::string&),
                                const std::string& text);
     void show_server_settings();
+    void change_alert_setting(void (*apply)(alert::AlertSettings&, const std::string&),
+                              const std::string& text);
+    void show_alert_settings();
 
     void choose_connection(CheckBox InternetPageState::*button);
     void choose_period(CheckBox InternetPageState::*button);
@@ -80,6 +96,8 @@ class InternetPage : public Subsystem {
     // a change is not saved: it would write the built-in values over the user's file.
     std::string server_file_problem_;
     std::string exposure_reported_;  // the last warning that UPLOAD.INI is readable by others
+    alert::AlertSettings alert_;
+    std::string alert_file_problem_;  // as server_file_problem_, for ALERT.INI
 };
 
 }  // namespace skyquilt::model::pages

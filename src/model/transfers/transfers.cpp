@@ -19,6 +19,7 @@
 #include "core/time/calendar.hpp"
 #include "core/upload/server_copy.hpp"
 #include "core/upload/upload_period.hpp"
+#include "model/live/alerts.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live/live_sources.hpp"
@@ -201,6 +202,7 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         page.ftp_file.text = "Files uploaded on vesk server : " + names;
         ui().event("upload", "done" + listed);
         live_guard().uploaded(true, names);
+        alerts().upload_ended(true, {}, !behind_);
         record_sent();
         // The first upload since start-up or the last live start.
         if (p.transfers_done <= 1) {
@@ -213,6 +215,8 @@ void Transfers::upload_ended(const upload::UploadResult& result) {
         report_error("Upload aborted: " + result.reason);
         ui().event("upload", "aborted " + result.reason);
         live_guard().uploaded(false, result.reason);
+        // A month sent after the slot's own upload is part of that slot.
+        alerts().upload_ended(false, result.reason, !behind_);
     }
     page.Label16.text = "Transfer done : " + std::to_string(p.transfers_done);
     page.transfertaborded.text = "Transfer aborted : " + std::to_string(p.transfers_aborted);

@@ -1,0 +1,233 @@
+// The live run's alerts by e-mail.
+#include "model/live/alerts.hpp"
+
+#include <cstdio>
+#include <system_error>
+
+#include "core/alert/alert_texts.hpp"
+#include "core/platform/os_file.hpp"
+#include "core/upload/upload_settings.hpp"
+#include "model/live/mailer.hpp"
+#include "model/model_options.hpp"
+#include "model/scheduler.hpp"
+
+namespace skyquilt::model::live {
+
+namespace {
+
+constexpr std::int64_t kHourMs = 3600000;
+// How often the station folder is tried for a write: a probe file made and removed.
+constexpr int kWriteProbeMinutes = 10;
+
+std::string mb_text(std::uintmax_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
+
+// Whether a file can be made in `folder` now; the reason when not.
+std::optional<std::string> write_problem(const std::filesystem::path& folder) {
+    std::filesystem::path probe;
+    try {
+        // Closed before it is removed (Windows removes no open file).
+        const bool made =
+            app::create_temporary_beside(folder / ".skyquilt-write-probe", probe).is_open();
+        if (!made) return app::last_os_error();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Alerts::load_settings() {
+    const auto file = working_path(alert::kAlertSettingsFileName);
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    const std::optional<std::filesystem::file_time_type> stamp =
+        ec ? std::nullopt : std::optional(time);
+    if (settings_loaded_ && stamp == settings_time_) return alert::alerts_set(settings_);
+    try {
+        settings_ = alert::load_alert_settings(file);
+        settings_problem_.clear();
+    } catch (const std::exception& e) {
+        // Kept as they were; said once.
+        if (settings_problem_ != e.what()) report_error(e.what());
+        settings_problem_ = e.what();
+    }
+    settings_loaded_ = true;
+    settings_time_ = stamp;
+    return alert::alerts_set(settings_);
+}
+
+std::string Alerts::clock_text(std::int64_t naive) {
+    const app::DateTime t = from_naive_ms(naive);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d", t.hour % 100, t.minute % 100);
+    return std::string(text) + (program().options.clock_ut ? " UT" : " local time");
+}
+
+std::string Alerts::when_text(std::int64_t naive) {
+    const app::DateTime t = from_naive_ms(naive);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d ", t.year % 10000, t.month % 100, t.day % 100);
+    return text + clock_text(naive);
+}
+
+void Alerts::minute_step(int minute) {
+    if (!load_settings()) return;
+    check_disk(minute);
+    send_due();
+}
+
+void Alerts::check_disk(int minute) {
+    const std::filesystem::path folder = program().working_folder();
+    std::optional<std::string> problem;
+    if (minute % kWriteProbeMinutes == 0 || book_.on(alert::Condition::Disk))
+        problem = write_problem(folder);
+    if (problem) {
+        book_.set(
+            alert::Condition::Disk, true,
+            "the station folder " + app::path_text(folder) + " cannot be written: " + *problem);
+        return;
+    }
+    std::error_code ec;
+    const auto space = std::filesystem::space(folder, ec);
+    if (ec) return;
+    const std::uintmax_t limit = static_cast<std::uintmax_t>(settings_.disk_mb) * 1024 * 1024;
+    if (space.available < limit)
+        book_.set(alert::Condition::Disk, true,
+                  "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
+                      " free (the alert is below " + std::to_string(settings_.disk_mb) + " MB)");
+    else
+        book_.set(alert::Condition::Disk, false,
+                  "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
+                      " free again, and the station folder can be written");
+}
+
+void Alerts::silence(bool on, const std::string& text) {
+    book_.set(alert::Condition::Silence, on, text);
+}
+
+int Alerts::slots_before_alert() {
+    if (settings_.upload_slots > 0) return settings_.upload_slots;
+    // Every slot of 6 hours.
+    const auto& p = window().internet;
+    if (p.ftp_10mn.checked) return 36;
+    if (p.ftp_hourly.checked) return 6;
+    return 1;
+}
+
+void Alerts::upload_ended(bool done, const std::string& reason, bool slot_own) {
+    const std::int64_t now_ms = naive_ms(now());
+    if (done) {
+        if (aborted_slots_ > 0)
+            book_.set(alert::Condition::Uploads, false,
+                      "uploads done again at " + clock_text(now_ms) + ", after " +
+                          std::to_string(aborted_slots_) + " aborted since " +
+                          clock_text(first_abort_));
+        aborted_slots_ = 0;
+        return;
+    }
+    last_reason_ = reason;
+    if (slot_own) {
+        if (aborted_slots_ == 0) first_abort_ = now_ms;
+        ++aborted_slots_;
+    }
+    load_settings();
+    if (aborted_slots_ >= slots_before_alert())
+        book_.set(alert::Condition::Uploads, true,
+                  "uploads aborted at " + std::to_string(aborted_slots_) +
+                      (aborted_slots_ == 1 ? " slot" : " slots in a row") + " since " +
+                      clock_text(first_abort_) + "; the last: " + last_reason_);
+}
+
+void Alerts::source_shrank(const std::string& warning) {
+    shrink_ = warning;
+    refreshed(refresh_problem_.empty(), refresh_problem_);
+}
+
+void Alerts::refreshed(bool ok, const std::string& detail) {
+    refresh_problem_ = ok ? "" : detail;
+    const bool on = !shrink_.empty() || !refresh_problem_.empty();
+    const std::string& source = program().settings.live_source;
+    book_.set(alert::Condition::Source, on,
+              !refresh_problem_.empty()
+                  ? "the refresh of " + source + " failed: " + refresh_problem_
+              : !shrink_.empty() ? shrink_
+                                 : "the source " + source + " gives all its hours again");
+}
+
+void Alerts::set_condition(alert::Condition c, bool on, const std::string& text) {
+    book_.set(c, on, text);
+}
+
+void Alerts::was_down(const std::string& from, const std::string& to) {
+    if (!load_settings()) return;
+    const std::int64_t now_ms = naive_ms(now());
+    ui().event("alert", "down from " + from + " to " + to);
+    send(alert::down_mail(
+        {alert::station_title(program().observer), when_text(now_ms), page_address_}, from, to));
+}
+
+void Alerts::send_due() {
+    const std::int64_t now_ms = naive_ms(now());
+    const auto notices = book_.due(now_ms, settings_.hours_between * kHourMs);
+    for (const alert::Notice& n : notices) {
+        ui().event("alert", std::string(alert::condition_name(n.condition)) +
+                                (n.on ? " on " : " off ") + n.text);
+        send(alert::condition_mail(
+            {alert::station_title(program().observer), when_text(now_ms), page_address_}, n));
+    }
+}
+
+void Alerts::send(alert::Mail mail) {
+    // A simulated month must not reach the keeper's mailbox unless asked, as its uploads.
+    if (options().uploads_to_this_machine_only && !upload::is_loopback_server(settings_.server)) {
+        if (!skip_said_) ui().event("mail", "skipped simulated run");
+        skip_said_ = true;
+        return;
+    }
+    if (!mailer()) return;
+    mailer()->send(settings_, std::move(mail));
+}
+
+void Alerts::send_test(const alert::AlertSettings& settings) {
+    const std::int64_t now_ms = naive_ms(now());
+    alert::Mail mail = alert::test_mail(
+        {alert::station_title(program().observer), when_text(now_ms), page_address_});
+    test_subject_ = mail.subject;
+    if (!mailer()) {
+        report_error("Test mail not sent: no mail thread in this program");
+        return;
+    }
+    mailer()->send(settings, std::move(mail));
+}
+
+void Alerts::mail_reported(const alert::MailReport& report) {
+    if (!test_subject_.empty() && report.subject == test_subject_) {
+        test_subject_.clear();
+        auto& verdict = window().internet.ftp_file.text;
+        if (report.result.sent) {
+            verdict = "Test mail sent: " + report.result.last_answer;
+            inform(verdict);
+        } else {
+            verdict = "Test mail not sent: " + report.result.reason;
+            report_error(verdict);
+        }
+        return;
+    }
+    if (report.result.sent) {
+        mail_failing_ = false;
+        ui().event("mail",
+                   "sent " + report.subject + " (server: " + report.result.last_answer + ")");
+        return;
+    }
+    if (report.result.reason == "Mail not sent: live mode stops") return;
+    // Said once: the mails wait and go with the next one.
+    if (mail_failing_) return;
+    mail_failing_ = true;
+    ui().event("mail",
+               "failed " + report.result.reason + " (kept; tried again with the next mail)");
+}
+
+}  // namespace skyquilt::model::live
