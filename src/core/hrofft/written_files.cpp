@@ -1,12 +1,12 @@
 // Files written only when their bytes change.
 #include "core/hrofft/written_files.hpp"
 
-#include "core/text/atomic_file.hpp"
 #include "core/text/line_file.hpp"
 
 namespace skyquilt::hrofft {
 
-bool WrittenFiles::write(const std::filesystem::path& path, std::string_view bytes) {
+bool WrittenFiles::write(const std::filesystem::path& path, std::string_view bytes,
+                         text::Flush flush) {
     Known& known = files_[path];
     const std::optional<FileStamp> stamp = file_stamp(path);
     if (stamp && stamp == known.stamp) {
@@ -21,7 +21,7 @@ bool WrittenFiles::write(const std::filesystem::path& path, std::string_view byt
         }
     }
     known.stamp.reset();
-    text::write_file_atomic(path, bytes);
+    text::write_file_atomic(path, bytes, flush);
     known.bytes = std::string(bytes);
     known.stamp = file_stamp(path);
     return true;
