@@ -206,7 +206,9 @@ void ChartView::save_upload_image() {
             encoded_jpeg(), program().working_folder(), program().jpg_name,
             [&](const auto& file, std::string_view bytes) { write_image(file, bytes, wrote); });
         program().jpg_name = saved.current_jpeg_name;
-        if (wrote) note("Saved img/" + saved.current_jpeg_name);
+        // "Saved" only when the file changed; either way the log shows the upload's image.
+        note(wrote ? "Saved img/" + saved.current_jpeg_name
+                   : "img/" + saved.current_jpeg_name + " unchanged");
     });
 }
 
