@@ -30,6 +30,8 @@ struct HrofftLiveState {
     // The level files and monthly count files as last written, so that unchanged ones are
     // not written again.
     hrofft::WrittenFiles written;
+    // Whether the last month run changed the monthly count file (the refresh's note says so).
+    bool count_file_written = false;
 };
 
 struct LiveState {

@@ -8,6 +8,7 @@
 
 #include "core/data/monthly_file.hpp"
 #include "core/files/line_file.hpp"
+#include "core/hrofft/written_files.hpp"
 #include "core/platform/file_lock.hpp"
 #include "support/temp_dir.hpp"
 
@@ -179,6 +180,52 @@ TEST(LevelFiles, the_seven_files_are_written_from_the_day_files) {
     for (int day = 1; day <= 31; ++day)
         for (int hour = 0; hour < 24; ++hour)
             EXPECT_EQ(matrix.at(day, hour), day == 5 && hour == 10 ? 3 : -1);
+}
+
+// Live mode writes the monthly count file once per picture, already as the month's writer
+// lays it out: the reload after it finds the bytes it would write, and no reader in between
+// sees another layout. The level files are those of the other writer.
+TEST(LevelFiles, live_writes_the_monthly_count_file_in_its_final_layout_once) {
+    TempDir dir;
+    const auto data = dir / "data";
+    const auto vesk = dir / "vesk";
+    std::filesystem::create_directories(vesk);
+    DaySlots slots;
+    slots[10 * 6 + 2] = EchoResults{3, 1, 0, 25, 9, 0};
+    slots[11 * 6 + 1] = EchoResults{1234, 1, 0, 25, 9, 0};
+    write_bytes(data / "F5XYZ_may052021.dat", update_day_file(nullptr, slots));
+    MonthDays days;
+    days[4] = sum_day_file(testing::read_bytes(data / "F5XYZ_may052021.dat"));
+    app::Observer observer = test_observer();
+    LevelFilesRequest request{data, vesk, 5, 2021};
+    request.live = true;
+    WrittenFiles written;
+    const LevelFilesWritten first = write_level_files(request, observer, days, {}, &written);
+    EXPECT_TRUE(first.monthly_written);
+
+    data::MonthMatrix matrix;
+    matrix.clear();
+    data::read_monthly_file(first.monthly_file, matrix);
+    EXPECT_EQ(matrix.at(5, 10), 3);
+    EXPECT_EQ(matrix.at(5, 11), 1234);
+    app::Observer copy = test_observer();
+    EXPECT_EQ(testing::read_bytes(first.monthly_file),
+              data::format_monthly_file(matrix, "may", copy));
+
+    // The same files from the other writer: the level files alike, the monthly count file in
+    // the level files' alignment.
+    const auto other = dir / "other";
+    std::filesystem::create_directories(other);
+    app::Observer again = test_observer();
+    const LevelFilesWritten level = write_level_files({data, other, 5, 2021}, again);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(testing::read_bytes(first.level_files[i]),
+                  testing::read_bytes(level.level_files[i]))
+            << i;
+    EXPECT_NE(testing::read_bytes(level.monthly_file), testing::read_bytes(first.monthly_file));
+
+    // Nothing new: nothing written.
+    EXPECT_FALSE(write_level_files(request, observer, days, {}, &written).monthly_written);
 }
 
 TEST(LevelFiles, an_unreadable_day_file_stops_before_anything_is_written) {

@@ -44,14 +44,24 @@ DateTexts date_texts(int year, int month, int day) {
     return texts;
 }
 
+void write_image(const std::filesystem::path& file, std::string_view bytes) {
+    text::write_file_atomic(file, bytes, text::Flush::Lazy);
+}
+
 JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& working_folder,
                             std::string_view stem, const DateTexts& fields, const ClockReading& now,
                             bool daily_jpeg) {
+    return jpg_autoClick(encode_jpeg(upload), working_folder, stem, fields, now, daily_jpeg,
+                         write_image);
+}
+
+JpgAutoResult jpg_autoClick(std::string_view jpeg, const std::filesystem::path& working_folder,
+                            std::string_view stem, const DateTexts& fields, const ClockReading& now,
+                            bool daily_jpeg, const ImageWriter& write) {
     const std::filesystem::path monthly =
         image_folder(working_folder) / monthly_jpeg_name(stem, fields.month, fields.year);
     // One encoding serves both files: they hold the same picture.
-    const std::string jpeg = encode_jpeg(upload);
-    text::write_file_atomic(monthly, jpeg, text::Flush::Lazy);
+    write(monthly, jpeg);
     JpgAutoResult result{app::path_text(monthly), {monthly}};
 
     if (daily_jpeg && now.minute > 10 && now.minute < 59) {
@@ -59,7 +69,7 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
         const std::filesystem::path daily =
             image_folder(working_folder) /
             daily_jpeg_name(stem, today.year, today.month, today.day);
-        text::write_file_atomic(daily, jpeg, text::Flush::Lazy);
+        write(daily, jpeg);
         result.current_jpeg_name = app::path_text(daily);
         result.written.push_back(daily);
     }
@@ -70,20 +80,32 @@ JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& w
 
 SavedJpeg save_jpg_ftpClick(const Canvas& upload, const std::filesystem::path& working_folder,
                             std::string_view current_jpeg_name) {
+    return save_jpg_ftpClick(encode_jpeg(upload), working_folder, current_jpeg_name, write_image);
+}
+
+SavedJpeg save_jpg_ftpClick(std::string_view jpeg, const std::filesystem::path& working_folder,
+                            std::string_view current_jpeg_name, const ImageWriter& write) {
     const std::string_view name = file_name_part(current_jpeg_name);
     if (name.empty() || name == "." || name == "..")
         throw std::invalid_argument("No JPEG file name to save the upload image to");
     SavedJpeg saved{std::string(name), image_folder(working_folder) / std::string(name)};
-    write_jpeg(saved.written, upload);
+    write(saved.written, jpeg);
     return saved;
 }
 
 SavedPng save_chart_png(const Canvas& screen, const std::filesystem::path& working_folder,
                         std::string_view stem, std::string_view month_box,
                         std::string_view year_box) {
+    return save_chart_png(encode_png(screen), working_folder, stem, month_box, year_box,
+                          write_image);
+}
+
+SavedPng save_chart_png(std::string_view png, const std::filesystem::path& working_folder,
+                        std::string_view stem, std::string_view month_box,
+                        std::string_view year_box, const ImageWriter& write) {
     SavedPng saved{chart_png_name(stem, month_box, year_box), {}};
     saved.written = image_folder(working_folder) / saved.current_png_name;
-    write_png(saved.written, screen);
+    write(saved.written, png);
     return saved;
 }
 

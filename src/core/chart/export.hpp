@@ -9,6 +9,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,12 @@ void write_png(const std::filesystem::path& file, const Canvas& canvas);
 using data::chart_png_name;
 using data::daily_jpeg_name;
 using data::monthly_jpeg_name;
+
+// Writes one export's encoded bytes to its file, whole or not at all; the default
+// (write_image) replaces the file without a disk flush: a start draws and writes the images
+// again. A caller that keeps what it wrote may skip bytes the file holds already.
+using ImageWriter = std::function<void(const std::filesystem::path&, std::string_view)>;
+void write_image(const std::filesystem::path& file, std::string_view bytes);
 
 // The current date fields as texts: two-digit day and month, four-digit year.
 struct DateTexts {
@@ -67,6 +74,11 @@ struct JpgAutoResult {
 JpgAutoResult jpg_autoClick(const Canvas& upload, const std::filesystem::path& working_folder,
                             std::string_view stem, const DateTexts& fields, const ClockReading& now,
                             bool daily_jpeg);
+// The same from the upload image's JPEG bytes (encoded once by the caller), written through
+// `write`.
+JpgAutoResult jpg_autoClick(std::string_view jpeg, const std::filesystem::path& working_folder,
+                            std::string_view stem, const DateTexts& fields, const ClockReading& now,
+                            bool daily_jpeg, const ImageWriter& write);
 
 struct SavedJpeg {
     std::string current_jpeg_name;  // the file-name part of the previous current name
@@ -78,6 +90,8 @@ struct SavedJpeg {
 // file to transfer !"). Throws std::invalid_argument when the current name is empty.
 SavedJpeg save_jpg_ftpClick(const Canvas& upload, const std::filesystem::path& working_folder,
                             std::string_view current_jpeg_name);
+SavedJpeg save_jpg_ftpClick(std::string_view jpeg, const std::filesystem::path& working_folder,
+                            std::string_view current_jpeg_name, const ImageWriter& write);
 
 struct SavedPng {
     std::string current_png_name;  // file name, no folder
@@ -88,5 +102,8 @@ struct SavedPng {
 SavedPng save_chart_png(const Canvas& screen, const std::filesystem::path& working_folder,
                         std::string_view stem, std::string_view month_box,
                         std::string_view year_box);
+SavedPng save_chart_png(std::string_view png, const std::filesystem::path& working_folder,
+                        std::string_view stem, std::string_view month_box,
+                        std::string_view year_box, const ImageWriter& write);
 
 }  // namespace skyquilt::chart

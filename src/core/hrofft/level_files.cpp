@@ -43,6 +43,17 @@ std::optional<DayHours> read_day(const std::filesystem::path& file) {
     return sum_day_file(text::read_file(file));
 }
 
+// The monthly count file as the month's writer lays it out (its own cell alignment), from
+// the level writer's table of the 10 dB counts.
+std::string count_file_layout(std::string_view level_layout, int month,
+                              const app::Observer& observer) {
+    data::MonthMatrix matrix;
+    matrix.clear();
+    data::parse_monthly_file(level_layout, matrix);
+    const std::string mm = two_digits(month);
+    return data::format_monthly_file(matrix, data::heading_abbreviation(mm, mm), observer);
+}
+
 }  // namespace
 
 std::string level_cell(std::int64_t value) {
@@ -124,10 +135,15 @@ LevelFilesWritten write_level_files(const LevelFilesRequest& request, app::Obser
         request.vesk_folder /
         data::monthly_file_name(name, two_digits(request.month), std::to_string(request.year));
 
+    std::string monthly_bytes = text::join_crlf(monthly);
+    if (request.live) monthly_bytes = count_file_layout(monthly_bytes, request.month, observer);
+
     WrittenFiles local;
     WrittenFiles& out = files ? *files : local;
-    for (int sum = 0; sum < 6; ++sum) out.write(written.level_files[sum], level_bytes[sum]);
-    out.write(written.monthly_file, text::join_crlf(monthly));
+    const text::Flush level_flush = request.live ? text::Flush::Lazy : text::Flush::ToDisk;
+    for (int sum = 0; sum < 6; ++sum)
+        out.write(written.level_files[sum], level_bytes[sum], level_flush);
+    written.monthly_written = out.write(written.monthly_file, monthly_bytes);
     if (tracer) tracer();
     return written;
 }

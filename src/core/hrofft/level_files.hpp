@@ -51,11 +51,17 @@ struct LevelFilesRequest {
     std::filesystem::path vesk_folder;  // where the seven files are written
     int month = 0;                      // 1-12
     int year = 0;
+    // Live mode's writes: the monthly count file in the layout the month's writer gives it,
+    // so that the reload after it finds the file as it would write it and it is written once
+    // per picture; and the level files without a disk flush of their own, since a start
+    // makes again any that a power cut lost (they are made from the day files).
+    bool live = false;
 };
 
 struct LevelFilesWritten {
     std::filesystem::path monthly_file;
     std::array<std::filesystem::path, 6> level_files;
+    bool monthly_written = false;  // whether the monthly count file's bytes changed
 };
 
 // Reads the month's day files and writes the six level files and the monthly count file

@@ -6,7 +6,8 @@
 
 namespace skyquilt::hrofft {
 
-bool WrittenFiles::write(const std::filesystem::path& path, std::string_view bytes) {
+bool WrittenFiles::write(const std::filesystem::path& path, std::string_view bytes,
+                         text::Flush flush) {
     Known& known = files_[path];
     const std::optional<app::FileStamp> stamp = app::file_stamp(path);
     if (stamp && stamp == known.stamp) {
@@ -21,7 +22,7 @@ bool WrittenFiles::write(const std::filesystem::path& path, std::string_view byt
         }
     }
     known.stamp.reset();
-    text::write_file_atomic(path, bytes);
+    text::write_file_atomic(path, bytes, flush);
     known.bytes = std::string(bytes);
     known.stamp = app::file_stamp(path);
     return true;

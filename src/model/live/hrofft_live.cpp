@@ -221,24 +221,17 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
     request.today = stamp.day;
     request.day_done = [this](int day) { window().hrofft.pb1.position = day < 30 ? day : 30; };
     count_file = live_cycle().file_of_month({stamp.year, stamp.month});
-    // An ended month's file that changed (its last picture, or one written late) goes to the
-    // server again.
-    const auto read_count_file = [&]() -> std::string {
-        if (!ended) return {};
-        try {
-            return text::read_file(count_file);
-        } catch (const std::exception&) {
-            return {};  // not written yet
-        }
-    };
-    const std::string before = read_count_file();
     // The level files and the monthly count file are written inside the run, from the day
     // files it holds, under its lock and before its results cache, so that a failed write
     // leaves the cache to try again.
+    bool count_file_written = false;
     request.outputs = [&] {
-        hrofft::write_level_files(
-            {working_path("data"), working_path("vesk"), stamp.month, stamp.year},
-            program().observer, memory.days(), {}, &state.written);
+        hrofft::LevelFilesRequest files{working_path("data"), working_path("vesk"), stamp.month,
+                                        stamp.year};
+        files.live = true;
+        count_file_written =
+            hrofft::write_level_files(files, program().observer, memory.days(), {}, &state.written)
+                .monthly_written;
     };
     hrofft::MonthRunResult result;
     try {
@@ -253,8 +246,10 @@ std::optional<hrofft::MonthRunResult> HrofftLive::run_month(const std::filesyste
     for (const std::string& problem : result.problems)
         if (state.reported.insert(problem).second) report_error(problem);
     program().live.source_problem.clear();
-    if (ended && read_count_file() != before)
-        transfers().ended_month_changed({stamp.year, stamp.month});
+    // An ended month's file that changed (its last picture, or one written late) goes to the
+    // server again.
+    if (ended && count_file_written) transfers().ended_month_changed({stamp.year, stamp.month});
+    state.count_file_written = count_file_written;
     return result;
 }
 
@@ -316,9 +311,11 @@ void HrofftLive::process_picture(const std::filesystem::path& picture) {
         program().month_in_process = program().date.now.month;
     }
     window().chart.veskname.text = program().monthly_file_name;
-    // The month's count file as the data page writes it: unchanged bytes are not written.
+    // The month's count file as the data page writes it: the run wrote it in that layout
+    // already, so this writes only what the run could not (a rollover's new month).
     const app::DateTime now = program().date.now;
-    live_cycle().note_saved(month_data().write_month({now.year, now.month}, program().matrix));
+    const bool written = month_data().write_month({now.year, now.month}, program().matrix);
+    live_cycle().note_saved(written || program().live.hrofft.count_file_written);
 }
 
 // The date texts, the four selectors and the month's names back on today's date.

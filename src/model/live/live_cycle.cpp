@@ -15,6 +15,7 @@
 #include "model/live/alerts.hpp"
 #include "model/live/live_guard.hpp"
 #include "model/live_source_kind.hpp"
+#include "model/pages/chart_view.hpp"
 #include "model/pages/internet_page.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
@@ -270,15 +271,19 @@ void LiveCycle::note_saved(bool count_file_written) {
     const std::string count = "vesk/" + program().monthly_file_name;
     const std::string png = "img/" + program().png_name;
     // A PNG export that failed was reported (once) with its reason.
-    const bool png_saved = !program().live.export_problems.contains("png");
+    const bool png_failed = program().live.export_problems.contains("png");
+    const bool png_written = !png_failed && chart_view().png_written();
     std::string text;
-    if (png_saved)
-        text = count_file_written ? "Saved " + count + " and " + png
-                                  : "Saved " + png + " (" + count + " unchanged)";
-    else
+    if (png_failed)
         text = count_file_written ? "Saved " + count + "; " + png + " not saved"
                                   : "Saved nothing: " + count + " unchanged, " + png + " not saved";
-    note(text);
+    else if (count_file_written)
+        text = png_written ? "Saved " + count + " and " + png
+                           : "Saved " + count + " (" + png + " unchanged)";
+    else if (png_written)
+        text = "Saved " + png + " (" + count + " unchanged)";
+    // Nothing changed: nothing was written and nothing is said.
+    if (!text.empty()) note(text);
     window().processbar.position = 0;
 }
 

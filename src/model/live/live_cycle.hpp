@@ -50,8 +50,8 @@ class LiveCycle : public Subsystem {
     void name_month_files();
     std::filesystem::path monthly_file_path();
     // Says what the refresh saved (a note, never a box): the month's count file when its bytes
-    // changed (`count_file_written`), the chart PNG unless its export failed (whose reason was
-    // reported once).
+    // changed (`count_file_written`), the chart PNG when its bytes changed, or that its export
+    // failed (whose reason was reported once). A refresh that changed nothing says nothing.
     void note_saved(bool count_file_written);
     // The silence warning. The month's counts were read: the end of the last hour with a count
     // above 0 is when the last data ended (the start of live mode when the month has none).

@@ -43,6 +43,7 @@ void ChartView::prepare_pictures() {
     try {
         if (!font_) font_ = std::make_unique<chart::Font>(options().font_setting);
         pictures_ = std::make_unique<chart::ChartPictures>(*font_, program().scale_max);
+        drawn_from_.reset();
         ++revision_;
     } catch (const std::exception& e) {
         // Without a font the charts stay blank; everything else works.
@@ -91,32 +92,72 @@ void ChartView::ScrollBar1Change(int position) {
 
 void ChartView::draw_chart() {
     handle([&] {
+        png_written_ = false;
         if (!pictures_) return;
         const auto& p = program();
-        const std::string jpeg_name = app::path_text(std::filesystem::path(p.jpg_name).filename());
-        const std::string host = web_links().network_host();
-        const chart::ChartInputs inputs{
+        DrawnFrom from{
             .matrix = p.matrix,
             .scale_max = p.scale_max,
             .current_month = p.current_month,
-            .today_day = p.date.now.day,
-            .today_month = p.date.now.month,
-            .today_year = p.date.year_text,
-            .observer = p.observer,
+            .day = p.date.now.day,
+            .month = p.date.now.month,
+            .year = p.date.year_text,
             .monthly_file_name = p.monthly_file_name,
-            .jpeg_file_name = jpeg_name,
-            .web_host = host,
+            .jpeg_file_name = app::path_text(std::filesystem::path(p.jpg_name).filename()),
+            .web_host = web_links().network_host(),
+            .observer = p.observer,
         };
-        chart::tracer(inputs, *font_, *pictures_);
-        if (pictures_->upload_drawn) window().internet.ftp_file.text = pictures_->upload_label;
-        ++revision_;
+        if (from != drawn_from_) {
+            const chart::ChartInputs inputs{
+                .matrix = from.matrix,
+                .scale_max = from.scale_max,
+                .current_month = from.current_month,
+                .today_day = from.day,
+                .today_month = from.month,
+                .today_year = from.year,
+                .observer = from.observer,
+                .monthly_file_name = from.monthly_file_name,
+                .jpeg_file_name = from.jpeg_file_name,
+                .web_host = from.web_host,
+            };
+            chart::tracer(inputs, *font_, *pictures_);
+            if (pictures_->upload_drawn) window().internet.ftp_file.text = pictures_->upload_label;
+            ++revision_;
+            drawn_from_ = std::move(from);
+        }
         write_month_jpegs();
         // Live mode writes the month's file, and its PNG, before the reload redraws the chart:
         // the PNG would show the chart of the refresh before (at a start, an empty one). It is
-        // written again from the chart just drawn.
+        // written again from the chart just drawn (when its bytes changed).
         if (live_guard().held() && p.current_month)
             save_chart_png(p.date.month_text, p.date.year_text);
     });
+}
+
+const std::string& ChartView::encoded_jpeg() {
+    if (jpeg_.revision != revision_) {
+        jpeg_.revision.reset();
+        chart::encode_jpeg(ftp_img(), jpeg_.bytes);
+        jpeg_.revision = revision_;
+    }
+    return jpeg_.bytes;
+}
+
+const std::string& ChartView::encoded_png() {
+    if (png_.revision != revision_) {
+        png_.revision.reset();
+        chart::encode_png(colorimg(), png_.bytes);
+        png_.revision = revision_;
+    }
+    return png_.bytes;
+}
+
+void ChartView::write_image(const std::filesystem::path& file, std::string_view bytes,
+                            bool& wrote) {
+    // The month's images and a day's JPEG: a memory of the last few is enough.
+    constexpr std::size_t kImagesKept = 8;
+    if (images_.remembered() > kImagesKept) images_.forget();
+    wrote = images_.write(file, bytes, text::Flush::Lazy) || wrote;
 }
 
 template <class Body>
@@ -142,10 +183,12 @@ void ChartView::write_month_jpegs() {
         const auto& d = program().date;
         const app::DateTime time = now();
         const chart::ClockReading reading{time.year, time.month, time.day, time.hour, time.minute};
+        bool wrote = false;
         const auto result = chart::jpg_autoClick(
-            ftp_img(), program().working_folder(), program().observer.name_for_files,
+            encoded_jpeg(), program().working_folder(), program().observer.name_for_files,
             chart::DateTexts{d.day_text, d.month_text, d.year_text}, reading,
-            window().internet.jpgeveryday.checked);
+            window().internet.jpgeveryday.checked,
+            [&](const auto& file, std::string_view bytes) { write_image(file, bytes, wrote); });
         // The day the next histogram shows is the one read here.
         program().date.now = time;
         program().jpg_name = result.current_jpeg_name;
@@ -158,18 +201,25 @@ void ChartView::save_upload_image() {
             inform("Please select Live processing or VESK file to transfer !");
             return;
         }
-        const auto saved =
-            chart::save_jpg_ftpClick(ftp_img(), program().working_folder(), program().jpg_name);
+        bool wrote = false;
+        const auto saved = chart::save_jpg_ftpClick(
+            encoded_jpeg(), program().working_folder(), program().jpg_name,
+            [&](const auto& file, std::string_view bytes) { write_image(file, bytes, wrote); });
         program().jpg_name = saved.current_jpeg_name;
-        note("Saved img/" + saved.current_jpeg_name);
+        // "Saved" only when the file changed; either way the log shows the upload's image.
+        note(wrote ? "Saved img/" + saved.current_jpeg_name
+                   : "img/" + saved.current_jpeg_name + " unchanged");
     });
 }
 
 void ChartView::save_chart_png(const std::string& month_box, const std::string& year_box) {
     export_step("png", [&] {
-        const auto saved =
-            chart::save_chart_png(colorimg(), program().working_folder(),
-                                  program().observer.name_for_files, month_box, year_box);
+        bool wrote = false;
+        const auto saved = chart::save_chart_png(
+            encoded_png(), program().working_folder(), program().observer.name_for_files, month_box,
+            year_box,
+            [&](const auto& file, std::string_view bytes) { write_image(file, bytes, wrote); });
+        png_written_ = wrote;
         program().png_name = saved.current_png_name;
     });
 }

@@ -3,11 +3,16 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/chart/canvas.hpp"
 #include "core/chart/font.hpp"
 #include "core/chart/tracer.hpp"
+#include "core/data/month_matrix.hpp"
+#include "core/hrofft/written_files.hpp"
 #include "core/sources/year_month.hpp"
+#include "core/station/observer.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model::pages {
@@ -44,6 +49,9 @@ class ChartView : public Subsystem {
     // Start-up step 6: both pictures white, the on-screen chart's captions drawn.
     void prepare_pictures();
 
+    // Whether the last draw_chart wrote the chart's PNG (its bytes changed).
+    bool png_written() const { return png_written_; }
+
   private:
     // Runs an export (JPEG or PNG). Inside live mode's ticks the same failure (a full disk)
     // would recur at every tick: it is reported once, until that export succeeds again, and
@@ -51,9 +59,35 @@ class ChartView : public Subsystem {
     template <class Body>
     void export_step(const char* what, Body&& body);
 
+    // What the pictures were last drawn from: the same inputs draw the same pixels, so a
+    // reload that finds the month as it was neither draws nor writes anything.
+    struct DrawnFrom {
+        data::MonthMatrix matrix;
+        std::int32_t scale_max = 0;
+        bool current_month = false;
+        int day = 0, month = 0;
+        std::string year, monthly_file_name, jpeg_file_name, web_host;
+        app::Observer observer;
+        bool operator==(const DrawnFrom&) const = default;
+    };
+    // A picture's encoded bytes, made again only when the picture was redrawn.
+    struct Encoded {
+        std::optional<unsigned long> revision;
+        std::string bytes;
+    };
+    const std::string& encoded_jpeg();
+    const std::string& encoded_png();
+    // Writes an image file only when its bytes change (without a disk flush: a start writes
+    // the images again); remembers whether it wrote.
+    void write_image(const std::filesystem::path& file, std::string_view bytes, bool& wrote);
+
     std::unique_ptr<chart::Font> font_;
     std::unique_ptr<chart::ChartPictures> pictures_;
     unsigned long revision_ = 0;
+    std::optional<DrawnFrom> drawn_from_;
+    Encoded jpeg_, png_;
+    hrofft::WrittenFiles images_;
+    bool png_written_ = false;
 };
 
 }  // namespace skyquilt::model::pages

@@ -1,9 +1,11 @@
 // Live mode of the text sources on a fake clock: starts, ticks, hourly refreshes, the upload
 // trigger, month ends and the failures a station meets.
+#include <algorithm>
 #include <fstream>
 
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
+#include "core/platform/file_stamp.hpp"
 #include "model/model_fixture.hpp"
 #include "model/scheduler.hpp"
 
@@ -140,6 +142,45 @@ TEST_F(LiveTest, a_refresh_writes_only_what_changed_and_draws_once) {
     // Neither the refresh nor the ten-minute reload of 17:00 read the file back.
     EXPECT_EQ(ui.count_events("load"), loads + 5);  // 16:10 .. 16:50
     EXPECT_EQ(month_file("072026").at(14, 15), 25);
+}
+
+// A month that does not change: the ten-minute reloads and the hour's refresh neither draw
+// the chart again nor write its JPEG or PNG, and the log says "Saved" only once the month
+// changed.
+TEST_F(LiveTest, a_month_that_did_not_change_is_neither_drawn_nor_written_again) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_dated("VESK-202607.dat", {"2026071414,12"});
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    run_until(at(2026, 7, 14, 15, 40, 5));
+    const auto jpeg = dir.path() / "img" / chart::monthly_jpeg_name("Dupont", "07", "2026");
+    const auto png = dir.path() / "img" / "Dupont_072026.png";
+    const auto jpeg_stamp = app::file_stamp(jpeg);
+    const auto png_stamp = app::file_stamp(png);
+    ASSERT_TRUE(jpeg_stamp && png_stamp);
+    const auto revision = model->chart.revision();
+    const auto saved_notes = [&] {
+        return std::count_if(ui.messages.begin(), ui.messages.end(),
+                             [](const Message& m) { return m.text.starts_with("Saved"); });
+    };
+    const auto saved = saved_notes();
+
+    run_until(at(2026, 7, 14, 16, 50, 5));  // six reloads and a refresh that brings nothing
+    EXPECT_EQ(model->chart.revision(), revision);
+    EXPECT_EQ(app::file_stamp(jpeg), jpeg_stamp);
+    EXPECT_EQ(app::file_stamp(png), png_stamp);
+    EXPECT_EQ(saved_notes(), saved);
+
+    write_dated("VESK-202607.dat", {"2026071414,12", "2026071416,7"});
+    run_until(at(2026, 7, 14, 17, 0, 5));
+    EXPECT_GT(model->chart.revision(), revision);
+    EXPECT_NE(app::file_stamp(jpeg), jpeg_stamp);
+    EXPECT_NE(app::file_stamp(png), png_stamp);
+    EXPECT_EQ(saved_notes(), saved + 1);
+    EXPECT_EQ(ui.messages.back().text,
+              "Saved vesk/Dupont_072026vesk.TXT and img/Dupont_072026.png");
+    EXPECT_EQ(skyquilt::testing::read_bytes(png), chart::encode_png(model->chart.colorimg()));
+    EXPECT_EQ(skyquilt::testing::read_bytes(jpeg), chart::encode_jpeg(model->chart.ftp_img()));
 }
 
 TEST_F(LiveTest, the_ten_minute_reload_runs_once_unless_the_file_changes) {

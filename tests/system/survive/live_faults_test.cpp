@@ -108,7 +108,9 @@ const Fault kFaults[] = {
      [](LiveProcess&, const fs::path& w) { fs::rename(w / "src.unplugged", w / "src"); }, "src"},
     {"disk_full", [](LiveProcess& p, const fs::path&) { set_file_size_limit(p.pid(), 200); },
      [](LiveProcess& p, const fs::path&) { set_file_size_limit(p.pid(), RLIM_INFINITY); },
-     "Dupont_122026", 4},
+     // The month's counts do not change during the fault: the first file refused is the
+     // first the run writes, whichever it is.
+     "File too large", 4},
 };
 
 class LiveFault : public ::testing::TestWithParam<Fault> {};

@@ -377,6 +377,74 @@ std::map<std::string, std::string> files_in(const fs::path& folder) {
     return files;
 }
 
+// The files made from others (the level files from the day files, the chart's PNG and JPEG
+// from the month) are written without a disk flush of their own: a power cut after their write
+// may leave one missing, empty or as it was before. The next start makes each again, as a
+// start from the same files that lost nothing makes it.
+std::map<fs::path, std::string> derived_files(const fs::path& work) {
+    std::map<fs::path, std::string> files;
+    for (const char* folder : {"vesk", "img"}) {
+        for (const auto& e : fs::directory_iterator(work / folder)) {
+            const std::string name = e.path().filename().string();
+            const bool level_file = name.find("vesk_") != std::string::npos;
+            const bool image = name.ends_with(".png") || name.ends_with(".jpg");
+            if (e.is_regular_file() && name.find(".tmp-") == std::string::npos &&
+                (level_file || image))
+                files[fs::path(folder) / name] = without_level_latitude(read_bytes(e.path()));
+        }
+    }
+    return files;
+}
+
+TEST(PowerCutOfDerivedFiles, the_next_start_makes_again_the_files_a_cut_lost) {
+    ::setenv("TZ", "UTC0", 1);
+    TempDir dir;
+    const fs::path work = dir / "work";
+    write_complete_station(work);
+    const Minutes t0 = minutes_of("2026-07-31T22:05"), t1 = minutes_of("2026-07-31T23:05"),
+                  t2 = minutes_of("2026-07-31T23:45");
+    feed_hrofft(work / "src", t1);
+    const auto life = [&](const fs::path& station, Minutes from, Minutes to) {
+        const Life run = live_life(live_args("hrofft", latest_picture(station / "src", from),
+                                             station, moment_text(from), moment_text(to)),
+                                   {});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+    };
+    life(work, t0, t1);
+    const auto older = derived_files(work);
+    feed_hrofft(work / "src", t2);
+    life(work, t1, t2);
+    ASSERT_NE(derived_files(work), older);
+
+    // The start after a cut that lost nothing.
+    const fs::path whole = dir / "whole";
+    fs::copy(work, whole, fs::copy_options::recursive);
+    life(whole, t2, t2 + 1);
+    const auto expected = derived_files(whole);
+    ASSERT_GE(expected.size(), 8u);  // six level files, the PNG and the JPEG
+
+    const std::pair<const char*, std::function<void(const fs::path&, const fs::path&)>> cuts[] = {
+        {"missing", [](const fs::path& file, const fs::path&) { fs::remove(file); }},
+        {"empty", [](const fs::path& file, const fs::path&) { write_bytes(file, ""); }},
+        {"as before",
+         [&](const fs::path& file, const fs::path& name) {
+             if (older.contains(name)) {
+                 write_bytes(file, older.at(name));
+             } else {
+                 fs::remove(file);
+             }
+         }},
+    };
+    for (const auto& [what, cut] : cuts) {
+        SCOPED_TRACE(what);
+        const fs::path station = dir / what;
+        fs::copy(work, station, fs::copy_options::recursive);
+        for (const auto& [name, bytes] : derived_files(station)) cut(station / name, name);
+        life(station, t2, t2 + 1);
+        EXPECT_EQ(derived_files(station), expected);
+    }
+}
+
 // A settings file that cannot be read (a named pipe stands for another account's file) stops
 // the start. Cut at random moments of that start, and let run to its end, it never writes a
 // settings file, a monthly file or the live status, and leaves the unreadable file as it was.
