@@ -252,7 +252,8 @@ void add_alert_command(CLI::App& app, CommonOptions& common) {
                   "took the mail, 1 when not)")
         ->required();
     add_workdir(sub, common);
-    sub->callback([&common] { run_alert_test(common); });
+    // The flag's storage lives as long as the callback: the parser writes it after this returns.
+    sub->callback([&common, test] { run_alert_test(common); });
 }
 
 void add_status_command(CLI::App& app, CommonOptions& common) {
