@@ -81,6 +81,8 @@ const OptionHelp kAlertOptions[] = {
      "Aborted upload slots in a row before a mail (default 0: every slot of 6 hours)"},
     {"--alert-disk-mb", "Free space of the station folder's disk below which a mail goes (100)"},
     {"--alert-hours", "At most one mail per condition in this many hours (default 3)"},
+    {"--alert-summary",
+     "yes: a summary of each ended month, its chart attached, on the 1st after 02:00 (no)"},
 };
 
 void add_import_command(CLI::App& app, CommonOptions& common) {

@@ -122,6 +122,7 @@ void print_alert(const StationFiles& s) {
         a.upload_slots == 0 ? "every slot of 6 hours aborted" : std::to_string(a.upload_slots));
     row("Disk below", std::to_string(a.disk_mb) + " MB");
     row("Hours between", std::to_string(a.hours_between) + " (per condition)");
+    row("Month's summary", a.month_summary ? "yes" : "no");
 }
 
 }  // namespace

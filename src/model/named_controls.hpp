@@ -185,6 +185,7 @@ void visit_controls(W& w, F&& f) {
     internet_sheet("alert_tls", ControlKind::drop_down, i.alert_tls);
     internet_sheet("alert_user", ControlKind::edit, i.alert_user);
     internet_sheet("alert_password", ControlKind::edit, i.alert_password);
+    internet_sheet("alert_summary", ControlKind::check_box, i.alert_summary);
     internet_sheet("alert_test", ControlKind::button, i.alert_test);
     internet_sheet("mhdata_factory", ControlKind::button, i.mhdata_factory);
     internet_sheet("msd_factory", ControlKind::button, i.msd_factory);

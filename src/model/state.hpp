@@ -176,7 +176,8 @@ struct InternetPageState {
     Edit alert_port{"0", 5};  // 0: the usual port of the TLS mode
     ComboBox alert_tls{"starttls", {"starttls", "implicit", "none"}};
     Edit alert_user;
-    Edit alert_password;  // shown as dots by the window
+    Edit alert_password;                        // shown as dots by the window
+    CheckBox alert_summary{"Month's summary"};  // a summary mail of each ended month
     Control alert_test{"Send a test mail"};
     // Hidden buttons pressed only by the program.
     Control mhdata_factory{"mhdata_factory", true, false};

@@ -320,6 +320,12 @@ void StationServer::stop() {
     if (impl_->thread.joinable()) impl_->thread.join();
 }
 
+std::string StationServer::address() const {
+    const std::string& host = impl_->options.listen.host;
+    const bool v6 = host.find(':') != std::string::npos;
+    return "http://" + (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port()) + "/";
+}
+
 std::unique_ptr<StationServer> open_station_server(const std::filesystem::path& workdir,
                                                    const std::string& listen, const std::string& at,
                                                    std::ostream& say) {
@@ -335,10 +341,7 @@ std::unique_ptr<StationServer> open_station_server(const std::filesystem::path& 
         options.token = token->value;
     }
     auto server = std::make_unique<StationServer>(options);
-    const bool v6 = options.listen.host.find(':') != std::string::npos;
-    const std::string address = "http://" +
-                                (v6 ? "[" + options.listen.host + "]" : options.listen.host) + ":" +
-                                std::to_string(server->port()) + "/";
+    const std::string address = server->address();
     say << "Station page of " << app::path_text(station.folder) << ": " << address << '\n';
     if (token && token->created) {
         say << "Access token (made now, kept in "

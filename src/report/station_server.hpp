@@ -38,6 +38,8 @@ class StationServer {
     StationServer& operator=(const StationServer&) = delete;
 
     int port() const;
+    // "http://HOST:PORT/", with the port bound (a port 0 asked for becomes the one given).
+    std::string address() const;
     // Answers requests on a thread of its own until stop() or the destructor.
     void start();
     void stop();

@@ -126,6 +126,88 @@ TEST(AlertCli, a_simulated_week_mails_each_condition_once_on_start_and_once_on_c
     for (const auto& m : mails) EXPECT_EQ(m.find(kMailPassword), std::string::npos);
 }
 
+// The base64 lines of a mail's attachment, decoded.
+std::string attachment_bytes(const std::string& mail) {
+    const auto begin = mail.find("\r\n\r\n", mail.find("Content-Disposition: attachment"));
+    const auto end = mail.find("--", begin);
+    static const std::string digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto v = digits.find(mail[i]);
+        if (v == std::string::npos) continue;
+        bits = bits << 6 | static_cast<std::uint32_t>(v);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes += static_cast<char>((bits >> held) & 0xff);
+        }
+    }
+    return bytes;
+}
+
+TEST(AlertCli, the_month_summary_goes_once_after_the_late_last_hour_with_the_chart) {
+    TempDir dir;
+    FtpServer ftp(serving(dir / "ftp"));
+    SmtpServerOptions mail_options;
+    mail_options.maildir = dir / "mail";
+    SmtpServer mail(mail_options);
+    const auto work = dir / "work";
+    const auto msd = work / "msd";
+    write_uploading_station(work, msd, local_server(ftp.port()));
+    ASSERT_EQ(run_cli({"config", "--workdir", work.string(), "--period", "hourly"}).exit_code, 0);
+    write_msd_day(msd, 2026, 12, 30, [](int h) { return 5 + h; });
+    write_msd_day(msd, 2026, 12, 31, [](int h) { return h == 4 ? 40 : 5 + h; });
+    write_msd_day(msd, 2027, 1, 1, [](int h) { return 5 + h; });
+    alert::AlertSettings a;
+    a.email = "keeper@example.org";
+    a.server = "127.0.0.1";
+    a.port = mail.port();
+    a.tls = alert::SmtpTls::None;
+    a.disk_mb = 0;
+    a.month_summary = true;
+    alert::save_alert_settings(work / alert::kAlertSettingsFileName, a);
+
+    // Stopped at 01:45, before the summary's time; resumed at 01:50 and run past 02:00.
+    const auto hor = msd / msd_day_name(2026, 12, 30);
+    ASSERT_EQ(run_cli({"live", "msd", hor.string(), "--workdir", work.string(), "--simulate",
+                       "2026-12-30T00:30", "2027-01-01T01:45"},
+                      300)
+                  .exit_code,
+              0);
+    EXPECT_TRUE(mail.mails().empty());
+    const auto resumed = run_cli({"live", "--resume", "--workdir", work.string(), "--simulate",
+                                  "2027-01-01T01:50", "2027-01-01T03:00"});
+    ASSERT_EQ(resumed.exit_code, 0) << resumed.err;
+    EXPECT_NE(resumed.out.find("2027-01-01 02:00:00 summary 12/2026 "), std::string::npos)
+        << resumed.out;
+    const auto mails = mail.wait_for(1);
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string& m = mails[0];
+    for (const char* line :
+         {"Subject: Station Jean Dupont (Lyon): December 2026, 823 meteors, 696 hours without "
+          "data\r\n",
+          "\r\nHours counted: 48 of 744 (823 meteors)\r\n", "\r\nHours without data: 696\r\n",
+          "\r\nThe biggest hour: 2026-12-31 04h, 40 meteors\r\n",
+          "The month's chart is attached (Dupont_122026.jpg).",
+          "Content-Type: image/jpeg; name=\"Dupont_122026.jpg\""})
+        EXPECT_NE(m.find(line), std::string::npos) << line << "\n" << m;
+    // The uploads of December as its event log tells them.
+    const auto uploads = m.find("\r\nUploads: ");
+    ASSERT_NE(uploads, std::string::npos) << m;
+    EXPECT_NE(m.find(" done, 0 aborted\r\n", uploads), std::string::npos) << m;
+    // The chart attached is the JPEG the station has for December.
+    EXPECT_EQ(attachment_bytes(m), text::read_file(work / "img" / "Dupont_122026.jpg"));
+    // A later start in January sends it no more.
+    const auto again = run_cli({"live", "--resume", "--workdir", work.string(), "--simulate",
+                                "2027-01-01T03:10", "2027-01-01T04:00"});
+    ASSERT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.out.find(" summary "), std::string::npos) << again.out;
+    EXPECT_EQ(mail.mails().size(), 1u);
+}
+
 // A station on the computer's clock whose disk alert starts at once, mailing through `port`
 // without TLS (a relay on this machine).
 std::filesystem::path station_mailing_to(const std::filesystem::path& work, int port) {
@@ -214,6 +296,40 @@ TEST(AlertCli, a_resume_after_hours_down_mails_from_when_to_when) {
     const auto again = run_cli({"live", "--resume", "--workdir", work.string(), "--simulate",
                                 "2026-12-13T17:45", "2026-12-13T17:50"});
     EXPECT_EQ(again.out.find(" alert down "), std::string::npos) << again.out;
+}
+
+TEST(AlertCli, a_restart_neither_tells_a_condition_again_nor_forgets_to_tell_it_cleared) {
+    TempDir dir;
+    SmtpServerOptions options;
+    options.maildir = dir / "mail";
+    SmtpServer mail(options);
+    const auto work = dir / "work";
+    const auto hor = station_mailing_to(work, mail.port());
+    const auto live = [&](const char* from, const char* to) {
+        return run_cli(
+            {"live", "msd", hor.string(), "--workdir", work.string(), "--simulate", from, to});
+    };
+    // The disk's alert told at the first start; restarted (a service's watchdog, a power cut)
+    // twice within the hour, with the disk as full as before.
+    ASSERT_EQ(live("2026-12-13T10:00", "2026-12-13T10:20").exit_code, 0);
+    ASSERT_EQ(mail.wait_for(1).size(), 1u);
+    for (const auto& [from, to] : {std::pair{"2026-12-13T10:25", "2026-12-13T10:40"},
+                                   std::pair{"2026-12-13T10:45", "2026-12-13T11:00"}}) {
+        const auto again = live(from, to);
+        ASSERT_EQ(again.exit_code, 0) << again.err;
+        EXPECT_EQ(again.out.find(" alert "), std::string::npos) << again.out;
+    }
+    // Space freed while it was stopped: the next run tells it cleared, once the hours between
+    // mails have passed since the first.
+    alert::AlertSettings a = alert::load_alert_settings(work / alert::kAlertSettingsFileName);
+    a.disk_mb = 0;
+    alert::save_alert_settings(work / alert::kAlertSettingsFileName, a);
+    const auto cleared = live("2026-12-13T13:30", "2026-12-13T13:40");
+    EXPECT_NE(cleared.out.find(" alert disk off "), std::string::npos) << cleared.out;
+    const auto mails = mail.wait_for(2);
+    ASSERT_EQ(mails.size(), 2u);
+    EXPECT_EQ(count_of(mails, "\r\nDisk: the disk of "), 1);
+    EXPECT_EQ(count_of(mails, "\r\nDisk (cleared): the disk of "), 1);
 }
 
 TEST(AlertCli, config_keeps_the_mail_password_private_and_alert_test_shows_the_answers) {

@@ -19,6 +19,8 @@
 #include "cli/background_cli.hpp"
 #include "cli/http_client.hpp"
 #include "cli/run_cli.hpp"
+#include "core/alert/alert_settings.hpp"
+#include "support/smtp_server.hpp"
 #include "support/station.hpp"
 #include "support/temp_dir.hpp"
 
@@ -163,6 +165,17 @@ TEST(Watch, a_stopped_live_run_stops_its_pings_and_is_told_hung_by_status_the_pa
     EXPECT_EQ(live_mode.rfind(running + ", but " + hung + " ", 0), 0u) << status.out;
     EXPECT_NE(live_mode.find(" (6 h): live mode may be hung"), std::string::npos) << status.out;
 
+    // The keeper's alerts are set: serve mails the hang the live run cannot tell.
+    SmtpServerOptions mail_options;
+    mail_options.maildir = dir / "mail";
+    SmtpServer mail(mail_options);
+    alert::AlertSettings alerts;
+    alerts.email = "keeper@example.org";
+    alerts.server = "127.0.0.1";
+    alerts.port = mail.port();
+    alerts.tls = alert::SmtpTls::None;
+    alert::save_alert_settings(work / alert::kAlertSettingsFileName, alerts);
+
     // serve, apart from the live run, notices it at once and says it once; the page shows it.
     BackgroundCli serve(
         {"serve", "--workdir", work.string(), "--listen", "127.0.0.1:0", "--at", later});
@@ -176,6 +189,18 @@ TEST(Watch, a_stopped_live_run_stops_its_pings_and_is_told_hung_by_status_the_pa
     EXPECT_NE(feed.body.find("<title>Live mode may be hung</title>"), std::string::npos)
         << feed.body;
     EXPECT_NE(feed.body.find(hung), std::string::npos) << feed.body;
+    const auto mails = mail.wait_for(1);
+    ASSERT_EQ(mails.size(), 1u) << serve.out();
+    const auto subject = mails[0].find("Subject: Station Jean Dupont (Lyon): " + hung + " ");
+    ASSERT_NE(subject, std::string::npos) << mails[0];
+    EXPECT_EQ(mails[0].find(" (6 h): live mode may be hung\r\n", subject),
+              mails[0].find("\r\n", subject) - 29)
+        << mails[0];
+    EXPECT_NE(mails[0].find("\r\nLive mode: " + hung), std::string::npos) << mails[0];
+    EXPECT_NE(mails[0].find("\r\nStation page: http://127.0.0.1:" + std::to_string(port) + "/\r\n"),
+              std::string::npos)
+        << mails[0];
+    EXPECT_TRUE(serve.wait_for(" mail sent ")) << serve.out();
 
     // Woken again, it pings again and stops cleanly.
     ASSERT_EQ(::kill(live.pid(), SIGCONT), 0);

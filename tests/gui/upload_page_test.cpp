@@ -136,6 +136,12 @@ class UploadPageTest : public QObject {
         QVERIFY(saved.tls == alert::SmtpTls::Implicit);
         QCOMPARE(saved.password, std::string("mail pass"));
         QCOMPARE(saved.tls_ca_file, mail.certificate().string());
+        // The month's summary is off until ticked.
+        QVERIFY(!saved.month_summary);
+        auto* summary = child<QCheckBox>(*window, "alert_summary");
+        QVERIFY(!summary->isChecked());
+        QTest::mouseClick(summary, Qt::LeftButton);
+        QVERIFY(alert::load_alert_settings(work / "ALERT.INI").month_summary);
         QCOMPARE(
             std::filesystem::status(work / "ALERT.INI").permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -272,6 +272,8 @@ bool apply_alert(alert::AlertSettings& a, const Given& given) {
     take("--alert-hours", [&](const std::string& v) {
         a.hours_between = number_in("--alert-hours", v, 0, 24 * 31);
     });
+    take("--alert-summary",
+         [&](const std::string& v) { a.month_summary = yes_no("--alert-summary", v); });
     return changed;
 }
 

@@ -337,7 +337,7 @@ void run_live_in(const LiveArgs& args, const std::filesystem::path& workdir, boo
     started = true;
     if (down) model.alerts.was_down(*down, app::minute_stamp(start_reading));
     const auto page = args.serve.empty() ? nullptr : report::serve_beside_live(workdir, args.serve);
-    if (page) model.alerts.set_page_address("http://" + args.serve + "/");
+    if (page) model.alerts.set_page_address(page->address());
     // Under systemd (Type=notify, WatchdogSec=): ready now, and alive after each tick, so that a
     // run that hangs is restarted.
     app::ServiceNotifier service;

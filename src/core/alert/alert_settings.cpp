@@ -41,6 +41,7 @@ const std::vector<Key>& keys() {
         {"[UPLOAD SLOTS]", Key::Number, nullptr, &S::upload_slots, nullptr, 0, 10000},
         {"[DISK MB]", Key::Number, nullptr, &S::disk_mb, nullptr, 0, 100000000},
         {"[HOURS BETWEEN MAILS]", Key::Number, nullptr, &S::hours_between, nullptr, 0, 24 * 31},
+        {"[MONTH SUMMARY]", Key::YesNo, nullptr, nullptr, &S::month_summary},
     };
     return k;
 }

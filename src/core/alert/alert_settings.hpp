@@ -34,6 +34,7 @@ struct AlertSettings {
     int upload_slots = 0;     // aborted upload slots in a row before the alert; 0: 6 hours' worth
     int disk_mb = 100;        // free space of the station folder's disk below which it is said
     int hours_between = 3;    // at most one mail per condition in this many hours
+    bool month_summary = false;  // a summary of each ended month, its chart attached
     bool operator==(const AlertSettings&) const = default;
 };
 

@@ -27,6 +27,13 @@ void ConditionBook::set(Condition c, bool on, std::string text) {
     e.text = std::move(text);
 }
 
+void ConditionBook::restore(Condition c, bool on, std::int64_t told_at_ms) {
+    Entry& e = at(c);
+    e.on = on;
+    e.told_on = on;
+    e.told_at = told_at_ms;
+}
+
 std::vector<Notice> ConditionBook::due(std::int64_t now_ms, std::int64_t gap_ms) {
     std::vector<Notice> notices;
     for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -43,6 +43,11 @@ class ConditionBook {
     // was last told, and last told at least `gap_ms` before (or never); they count as told.
     std::vector<Notice> due(std::int64_t now_ms, std::int64_t gap_ms);
 
+    // What an earlier run told of `c` (its event log keeps it): told `on` at `told_at_ms`. The
+    // condition counts as standing so until it is set otherwise, so that a restart neither
+    // tells it again nor tells it cleared before it is looked at.
+    void restore(Condition c, bool on, std::int64_t told_at_ms);
+
   private:
     struct Entry {
         bool on = false;

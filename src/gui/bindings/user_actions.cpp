@@ -178,6 +178,7 @@ void TPagesDlg::connect_server_fields() {
     const std::pair<const char*, Click> boxes[] = {
         {"upload_passive", &model::pages::InternetPage::upload_passiveClick},
         {"upload_tls", &model::pages::InternetPage::upload_tlsClick},
+        {"alert_summary", &model::pages::InternetPage::alert_summaryClick},
     };
     for (const auto& entry : boxes) {
         const Click click = entry.second;

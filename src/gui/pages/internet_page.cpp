@@ -178,6 +178,7 @@ QHBoxLayout* alert_row(QWidget* page) {
     auto* password = sized_edit(page, "alert_password", 75);
     password->setEchoMode(QLineEdit::Password);
     row->addWidget(password);
+    row->addWidget(control<QCheckBox>(page, "alert_summary"));
     row->addWidget(control<QPushButton>(page, "alert_test"));
     return row;
 }

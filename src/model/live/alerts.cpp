@@ -1,15 +1,22 @@
 // The live run's alerts by e-mail.
 #include "model/live/alerts.hpp"
 
+#include <array>
 #include <cstdio>
 #include <system_error>
 
 #include "core/alert/alert_texts.hpp"
+#include "core/alert/month_summary.hpp"
+#include "core/data/monthly_file.hpp"
+#include "core/files/line_file.hpp"
 #include "core/platform/os_file.hpp"
+#include "core/station/event_log.hpp"
 #include "core/upload/upload_settings.hpp"
+#include "model/live/live_cycle.hpp"
 #include "model/live/mailer.hpp"
 #include "model/model_options.hpp"
 #include "model/scheduler.hpp"
+#include "model/transfers/transfers.hpp"
 
 namespace skyquilt::model::live {
 
@@ -77,15 +84,16 @@ void Alerts::minute_step(int minute) {
     if (!load_settings()) return;
     check_disk(minute);
     send_due();
+    summary_step();
 }
 
 void Alerts::check_disk(int minute) {
     const std::filesystem::path folder = program().working_folder();
     std::optional<std::string> problem;
-    if (minute % kWriteProbeMinutes == 0 || book_.on(alert::Condition::Disk))
+    if (minute % kWriteProbeMinutes == 0 || book().on(alert::Condition::Disk))
         problem = write_problem(folder);
     if (problem) {
-        book_.set(
+        book().set(
             alert::Condition::Disk, true,
             "the station folder " + app::path_text(folder) + " cannot be written: " + *problem);
         return;
@@ -95,17 +103,17 @@ void Alerts::check_disk(int minute) {
     if (ec) return;
     const std::uintmax_t limit = static_cast<std::uintmax_t>(settings_.disk_mb) * 1024 * 1024;
     if (space.available < limit)
-        book_.set(alert::Condition::Disk, true,
-                  "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
-                      " free (the alert is below " + std::to_string(settings_.disk_mb) + " MB)");
+        book().set(alert::Condition::Disk, true,
+                   "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
+                       " free (the alert is below " + std::to_string(settings_.disk_mb) + " MB)");
     else
-        book_.set(alert::Condition::Disk, false,
-                  "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
-                      " free again, and the station folder can be written");
+        book().set(alert::Condition::Disk, false,
+                   "the disk of " + app::path_text(folder) + " has " + mb_text(space.available) +
+                       " free again, and the station folder can be written");
 }
 
 void Alerts::silence(bool on, const std::string& text) {
-    book_.set(alert::Condition::Silence, on, text);
+    book().set(alert::Condition::Silence, on, text);
 }
 
 int Alerts::slots_before_alert() {
@@ -121,10 +129,13 @@ void Alerts::upload_ended(bool done, const std::string& reason, bool slot_own) {
     const std::int64_t now_ms = naive_ms(now());
     if (done) {
         if (aborted_slots_ > 0)
-            book_.set(alert::Condition::Uploads, false,
-                      "uploads done again at " + clock_text(now_ms) + ", after " +
-                          std::to_string(aborted_slots_) + " aborted since " +
-                          clock_text(first_abort_));
+            book().set(alert::Condition::Uploads, false,
+                       "uploads done again at " + clock_text(now_ms) + ", after " +
+                           std::to_string(aborted_slots_) + " aborted since " +
+                           clock_text(first_abort_));
+        else if (book().on(alert::Condition::Uploads))  // told by an earlier run
+            book().set(alert::Condition::Uploads, false,
+                       "uploads done again at " + clock_text(now_ms));
         aborted_slots_ = 0;
         return;
     }
@@ -135,10 +146,10 @@ void Alerts::upload_ended(bool done, const std::string& reason, bool slot_own) {
     }
     load_settings();
     if (aborted_slots_ >= slots_before_alert())
-        book_.set(alert::Condition::Uploads, true,
-                  "uploads aborted at " + std::to_string(aborted_slots_) +
-                      (aborted_slots_ == 1 ? " slot" : " slots in a row") + " since " +
-                      clock_text(first_abort_) + "; the last: " + last_reason_);
+        book().set(alert::Condition::Uploads, true,
+                   "uploads aborted at " + std::to_string(aborted_slots_) +
+                       (aborted_slots_ == 1 ? " slot" : " slots in a row") + " since " +
+                       clock_text(first_abort_) + "; the last: " + last_reason_);
 }
 
 void Alerts::source_shrank(const std::string& warning) {
@@ -150,15 +161,15 @@ void Alerts::refreshed(bool ok, const std::string& detail) {
     refresh_problem_ = ok ? "" : detail;
     const bool on = !shrink_.empty() || !refresh_problem_.empty();
     const std::string& source = program().settings.live_source;
-    book_.set(alert::Condition::Source, on,
-              !refresh_problem_.empty()
-                  ? "the refresh of " + source + " failed: " + refresh_problem_
-              : !shrink_.empty() ? shrink_
-                                 : "the source " + source + " gives all its hours again");
+    book().set(alert::Condition::Source, on,
+               !refresh_problem_.empty()
+                   ? "the refresh of " + source + " failed: " + refresh_problem_
+               : !shrink_.empty() ? shrink_
+                                  : "the source " + source + " gives all its hours again");
 }
 
 void Alerts::set_condition(alert::Condition c, bool on, const std::string& text) {
-    book_.set(c, on, text);
+    book().set(c, on, text);
 }
 
 void Alerts::was_down(const std::string& from, const std::string& to) {
@@ -171,7 +182,7 @@ void Alerts::was_down(const std::string& from, const std::string& to) {
 
 void Alerts::send_due() {
     const std::int64_t now_ms = naive_ms(now());
-    const auto notices = book_.due(now_ms, settings_.hours_between * kHourMs);
+    const auto notices = book().due(now_ms, settings_.hours_between * kHourMs);
     for (const alert::Notice& n : notices) {
         ui().event("alert", std::string(alert::condition_name(n.condition)) +
                                 (n.on ? " on " : " off ") + n.text);
@@ -189,6 +200,111 @@ void Alerts::send(alert::Mail mail) {
     }
     if (!mailer()) return;
     mailer()->send(settings_, std::move(mail));
+}
+
+alert::ConditionBook& Alerts::book() {
+    if (!told_restored_) {
+        told_restored_ = true;
+        restore_told();
+    }
+    return book_;
+}
+
+void Alerts::restore_told() {
+    // Enough lines for days of a busy log; a condition told longer ago may be told once more.
+    constexpr std::size_t kLinesLooked = 2000;
+    const app::DateTime t = from_naive_ms(naive_ms(now()));
+    std::array<bool, static_cast<std::size_t>(alert::Condition::Count)> seen{};
+    // Newest first: "YYYY-MM-DD hh:mm:ss alert NAME on|off TEXT".
+    for (const std::string& line :
+         app::latest_events(program().working_folder(), {t.year, t.month}, kLinesLooked, 1)) {
+        if (app::event_name(line) != "alert") continue;
+        app::DateTime at{};
+        char name[16] = {};
+        char state[4] = {};
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+        if (std::sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d alert %15s %3s", &y, &mo, &d, &h,
+                        &mi, &se, name, state) != 8)
+            continue;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            const auto c = static_cast<alert::Condition>(i);
+            if (seen[i] || std::string(name) != alert::condition_name(c)) continue;
+            seen[i] = true;
+            at.year = static_cast<std::uint16_t>(y);
+            at.month = static_cast<std::uint16_t>(mo);
+            at.day = static_cast<std::uint16_t>(d);
+            at.hour = static_cast<std::uint16_t>(h);
+            at.minute = static_cast<std::uint16_t>(mi);
+            book_.restore(c, std::string(state) == "on", naive_ms(at));
+        }
+    }
+}
+
+void Alerts::summary_step() {
+    if (!settings_.month_summary) return;
+    const app::DateTime t = from_naive_ms(naive_ms(now()));
+    const app::YearMonth now_month{t.year, t.month};
+    const app::YearMonth ended =
+        t.month == 1 ? app::YearMonth{t.year - 1, 12} : app::YearMonth{t.year, t.month - 1};
+    const int key = ended.year * 12 + ended.month;
+    if (summary_checked_ == key || (t.day == 1 && t.hour < 2)) return;
+    summary_checked_ = key;
+    if (summary_sent(ended, now_month)) return;
+    send_summary(ended);
+}
+
+bool Alerts::summary_sent(app::YearMonth ended, app::YearMonth now_month) {
+    const std::string month = ended.month_text() + "/" + ended.year_text();
+    const auto log = app::event_log_file(program().working_folder(), now_month);
+    bool sent = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(log, ec)) return false;
+    try {
+        text::for_each_line(log, [&](std::string_view line) {
+            const std::string l(line);
+            if (app::event_name(l) == "summary" && l.find(" summary " + month) != std::string::npos)
+                sent = true;
+            return !sent;
+        });
+    } catch (const std::exception& e) {
+        report_error(e.what());
+        return true;  // not known: better no summary than one every start
+    }
+    return sent;
+}
+
+void Alerts::send_summary(app::YearMonth ended) {
+    const std::string month = ended.month_text() + "/" + ended.year_text();
+    std::error_code ec;
+    if (!std::filesystem::exists(live_cycle().file_of_month(ended), ec)) {
+        ui().event("summary", month + " not sent: the month has no monthly count file");
+        return;
+    }
+    try {
+        const data::MonthFiles files = transfers().files_with_charts(ended);
+        data::MonthMatrix matrix;
+        matrix.clear();
+        data::read_monthly_file(files.count_file, matrix);
+        const auto summary = alert::summarise_month(
+            ended, matrix, alert::tally_uploads(program().working_folder(), ended));
+        std::optional<alert::Attachment> chart;
+        try {
+            chart = alert::Attachment{app::path_text(files.monthly_jpeg.filename()), "image/jpeg",
+                                      text::read_file(files.monthly_jpeg)};
+        } catch (const std::exception& e) {
+            report_error(e.what());  // the summary goes without its chart
+        }
+        const std::int64_t now_ms = naive_ms(now());
+        ui().event("summary", month + " " + std::to_string(summary.meteors) + " meteors, " +
+                                  std::to_string(summary.hours - summary.counted) +
+                                  " hours without data");
+        send(alert::summary_mail(
+            {alert::station_title(program().observer), when_text(now_ms), page_address_}, summary,
+            std::move(chart)));
+    } catch (const std::exception& e) {
+        ui().event("summary", month + " not sent: " + std::string(e.what()));
+        report_error(e.what());
+    }
 }
 
 void Alerts::send_test(const alert::AlertSettings& settings) {

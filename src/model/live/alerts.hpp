@@ -15,6 +15,7 @@
 #include "core/alert/alert_settings.hpp"
 #include "core/alert/condition_book.hpp"
 #include "core/alert/mail_worker.hpp"
+#include "core/time/year_month.hpp"
 #include "model/subsystem.hpp"
 
 namespace skyquilt::model::live {
@@ -58,6 +59,14 @@ class Alerts : public Subsystem {
     // once).
     bool load_settings();
     void check_disk(int minute);
+    // The month before this one summed up by mail, once, from 02:00 on its next month's first
+    // day (its late last hour in); the event log says whether it went already.
+    void summary_step();
+    // The book, with what earlier runs told restored from the event log at its first use.
+    alert::ConditionBook& book();
+    void restore_told();
+    bool summary_sent(app::YearMonth ended, app::YearMonth now_month);
+    void send_summary(app::YearMonth ended);
     void send_due();
     void send(alert::Mail mail);
     std::string when_text(std::int64_t naive);
@@ -69,6 +78,7 @@ class Alerts : public Subsystem {
     std::optional<std::filesystem::file_time_type> settings_time_;
     std::string settings_problem_;
     alert::ConditionBook book_;
+    bool told_restored_ = false;
     std::string page_address_;
     // Uploads: the slots aborted in a row, since when, and why the last one was.
     int aborted_slots_ = 0;
@@ -78,6 +88,7 @@ class Alerts : public Subsystem {
     std::string shrink_;
     std::string refresh_problem_;
     std::string test_subject_;   // the test mail waiting for its report
+    int summary_checked_ = 0;    // the month (year * 12 + month) whose summary is settled
     bool mail_failing_ = false;  // a failure was said; said again only after a mail went
     bool skip_said_ = false;     // a simulated run's mail to another machine was skipped
 };

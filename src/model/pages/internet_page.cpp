@@ -270,6 +270,7 @@ void InternetPage::show_alert_settings() {
     p.alert_tls.text = alert::tls_word(alert_.tls);
     p.alert_user.text = alert_.user;
     p.alert_password.text = alert_.password;
+    p.alert_summary.checked = alert_.month_summary;
 }
 
 void InternetPage::change_alert_setting(void (*apply)(alert::AlertSettings&, const std::string&),
@@ -315,6 +316,11 @@ void InternetPage::alert_userChange(const std::string& text) {
 }
 void InternetPage::alert_passwordChange(const std::string& text) {
     change_alert_setting([](auto& s, const auto& t) { s.password = t; }, text);
+}
+
+void InternetPage::alert_summaryClick(bool checked) {
+    change_alert_setting([](auto& s, const auto& t) { s.month_summary = t == "YES"; },
+                         checked ? "YES" : "NO");
 }
 
 void InternetPage::alert_testClick() {

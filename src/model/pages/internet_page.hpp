@@ -72,6 +72,7 @@ class InternetPage : public Subsystem {
     void alert_userChange(const std::string& text);
     void alert_passwordChange(const std::string& text);
     // Sends one mail to the keeper through the mail thread; the answer comes as a message.
+    void alert_summaryClick(bool checked);
     void alert_testClick();
     // Reads ALERT.INI into the Alerts group (a missing file: the defaults).
     void load_alert_settings();

@@ -251,12 +251,11 @@ std::deque<int> Transfers::months_behind(std::optional<int> sent) {
     // The slot's own upload sent the current month as it stands: the two before are looked at.
     for (int key = *sent - 1; key >= *sent - 2; --key) {
         const sources::YearMonth month = live::from_month_key(key);
-        const data::MonthFiles files = live_cycle().files_of_month(month);
         std::error_code ec;
-        if (!std::filesystem::exists(files.count_file, ec)) continue;  // not this station's
+        if (!std::filesystem::exists(live_cycle().file_of_month(month), ec))
+            continue;  // not this station's
         try {
-            if (chart::chart_outdated(files.monthly_jpeg, files.count_file))
-                write_ended_month_charts(month);
+            const data::MonthFiles files = files_with_charts(month);
             const auto count = upload::snapshot_file(files.count_file);
             const auto jpeg = upload::snapshot_file(files.monthly_jpeg);
             if (!upload::server_holds(copy, count.name, count.bytes) ||
@@ -307,6 +306,13 @@ void Transfers::ended_month_changed(sources::YearMonth month) {
     } catch (const std::exception& e) {
         live_cycle().report_once(e.what());
     }
+}
+
+data::MonthFiles Transfers::files_with_charts(sources::YearMonth month) {
+    const data::MonthFiles files = live_cycle().files_of_month(month);
+    if (chart::chart_outdated(files.monthly_jpeg, files.count_file))
+        write_ended_month_charts(month);
+    return files;
 }
 
 std::filesystem::path Transfers::write_ended_month_charts(sources::YearMonth month) {

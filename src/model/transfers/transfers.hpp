@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/data/month_files.hpp"
 #include "core/sources/year_month.hpp"
 #include "core/upload/upload_job.hpp"
 #include "model/subsystem.hpp"
@@ -36,6 +37,9 @@ class Transfers : public Subsystem {
     // An ended month's count file changed after the month's last upload: its chart is drawn
     // again now (the next upload slot sends both files, as they differ from the server's).
     void ended_month_changed(sources::YearMonth month);
+    // The month's files, its chart PNG and JPEG drawn again first when they are older than its
+    // count file (or missing). Throws as the drawing does.
+    data::MonthFiles files_with_charts(sources::YearMonth month);
 
   private:
     // The ended month's chart PNG and JPEG drawn from its count file; that file's path.
