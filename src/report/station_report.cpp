@@ -163,16 +163,19 @@ std::vector<StatusLine> live_lines(const Station& station, const app::DateTime& 
         lock_problem = e.what();  // a live lock that is not a regular file, say
     }
     std::optional<app::LiveRecord> record;
+    std::string record_problem;
     try {
         record = app::read_live_record(station.folder);
-    } catch (const std::exception&) {
-        record.reset();  // shown as no live mode; the other lines tell what is wrong
+    } catch (const std::exception& e) {
+        record_problem = e.what();  // a live record that is no regular file, or over-long lines
     }
     const bool resumable = record && record->resumable && !record->file.empty();
     const auto hung = holder ? hung_of(status, t, station.options.clock_ut) : std::nullopt;
     std::vector<StatusLine> lines = {
         {"Working folder", app::path_text(station.folder)},
-        {"Live source", resumable ? record->source + ", " + record->file : "no live mode"},
+        {"Live source", !record_problem.empty() ? "unknown (" + record_problem + ")"
+                        : resumable             ? record->source + ", " + record->file
+                                                : "no live mode"},
         {"Live mode",
          lock_problem.empty()
              ? live_mode_text(holder, status,

@@ -141,6 +141,21 @@ TEST(ServeTampered, a_named_pipe_for_the_event_log_hangs_nothing) {
     EXPECT_LT(Clock::now() - stop_asked, std::chrono::seconds(2));
 }
 
+// A live record `status` cannot read is named, not shown as "no live mode".
+TEST(ServeTampered, a_live_record_that_cannot_be_read_is_named_by_status) {
+    TempDir dir;
+    const auto work = tampered_station(dir);
+    ASSERT_EQ(::mkfifo((work / "LIVE.INI").c_str(), 0644), 0);
+    const auto status =
+        run_cli({"status", "--workdir", work.string(), "--at", "2026-12-31T10:00"}, 10);
+    EXPECT_EQ(status.exit_code, 0) << status.err;
+    EXPECT_NE(
+        status.out.find("Live source:     unknown (Cannot read " + (work / "LIVE.INI").string() +
+                        ": it is a named pipe, not a regular file)\n"),
+        std::string::npos)
+        << status.out;
+}
+
 // Clients that send a header line every two seconds and never end their request.
 class SlowClients {
   public:

@@ -20,13 +20,19 @@ using skyquilt::testing::read_bytes;
 using skyquilt::testing::TempDir;
 using skyquilt::testing::write_bytes;
 
-TEST(AppendFile, a_link_in_the_files_place_is_replaced_and_its_target_left_alone) {
+// A symbolic link, or a second name of another file (a hard link), in the log's place.
+class AppendToLink : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AppendToLink, is_replaced_and_its_target_left_alone) {
     TempDir dir;
     const auto outside = dir / "outside/program";
     write_bytes(outside, "the program's own bytes");
     ASSERT_EQ(::chmod(outside.c_str(), 04755), 0);
     std::filesystem::create_directories(dir / "events");
-    std::filesystem::create_symlink(outside, dir / "events/events-2026-12.log");
+    if (GetParam())
+        std::filesystem::create_symlink(outside, dir / "events/events-2026-12.log");
+    else
+        std::filesystem::create_hard_link(outside, dir / "events/events-2026-12.log");
 
     append_to_file(dir / "events/events-2026-12.log", "2026-12-01 00:00:00 write\r\n");
     append_to_file(dir / "events/events-2026-12.log", "2026-12-01 00:01:00 write\r\n");
@@ -39,6 +45,9 @@ TEST(AppendFile, a_link_in_the_files_place_is_replaced_and_its_target_left_alone
     EXPECT_EQ(read_bytes(dir / "events/events-2026-12.log"),
               "2026-12-01 00:00:00 write\r\n2026-12-01 00:01:00 write\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, AppendToLink, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "symbolic" : "hard"; });
 
 TEST(AppendFile, what_is_not_a_regular_file_is_refused_at_once_with_its_kind) {
     TempDir dir;

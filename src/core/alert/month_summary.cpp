@@ -13,9 +13,9 @@ namespace skyquilt::alert {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonths = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 
 // An event line's details: what follows "YYYY-MM-DD hh:mm:ss EVENT ".
 std::string_view details_of(std::string_view line) {
@@ -107,8 +107,9 @@ Mail summary_mail(const MailContext& c, const MonthSummary& s, std::optional<Att
     b += chart ? "The month's chart is attached (" + chart->name + ").\n"
                : std::string("The month's chart could not be attached.\n");
     b += "At " + c.when + ".\n";
-    mail.body = b + "\nSent by the station's Skyquilt program once a month (the month's "
-                    "summary: skyquilt-cli config --alert-summary, ALERT.INI).\n";
+    mail.body = b +
+                "\nSent by the station's Skyquilt program once a month (the month's "
+                "summary: skyquilt-cli config --alert-summary, ALERT.INI).\n";
     if (!c.page_address.empty()) mail.body += "Station page: " + c.page_address + "\n";
     if (chart) mail.attachments.push_back(std::move(*chart));
     return mail;

@@ -35,9 +35,9 @@ struct BiggestHour {
 
 struct MonthSummary {
     app::YearMonth month;
-    int hours = 0;               // the month's hours
-    int counted = 0;             // hours with a count (0 included)
-    long meteors = 0;            // their total
+    int hours = 0;                       // the month's hours
+    int counted = 0;                     // hours with a count (0 included)
+    long meteors = 0;                    // their total
     std::optional<BiggestHour> biggest;  // the first of the biggest, when any hour has meteors
     std::vector<data::InterferenceHour> interference;
     UploadTally uploads;

@@ -69,7 +69,8 @@ enum class Access { read, read_write_create };
 OsFile open_file(const std::filesystem::path& path, Access access, bool no_follow);
 // Opens for appending, creating the file when missing, without waiting (a named pipe must not
 // wait for a reader) and without following a symbolic link in the last place: a link there is
-// removed and a new file made in its place, as an atomic write replaces it, so that nothing
+// removed and a new file made in its place, as an atomic write replaces it (on POSIX systems
+// a second name of another file, a hard link, too), so that nothing
 // is ever appended to a file outside the station. The file may still be no regular file (a
 // named pipe with a reader, a device): the caller checks facts_of() before writing.
 OsFile open_to_append(const std::filesystem::path& path);

@@ -90,6 +90,13 @@ OsFile open_to_append(const std::filesystem::path& path) {
         if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) == 0)
             fd = ::open(path.c_str(), flags | O_EXCL, 0644);
     }
+    // A second name of another file (a hard link) would carry the lines out of the folder as
+    // a symbolic link would: the name gets a file of its own.
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+        ::close(fd);
+        fd = ::unlink(path.c_str()) == 0 ? ::open(path.c_str(), flags | O_EXCL, 0644) : -1;
+    }
     if (fd < 0) return OsFile{};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return OsFile{fd};

@@ -170,7 +170,16 @@ bool CatchUp::write_month(const data::MonthMatrix& imported, sources::YearMonth 
     } catch (const std::exception&) {
         written.clear();  // a file that is not there yet
     }
-    data::keep_counted_hours(matrix, written);
+    const int kept = data::keep_counted_hours(matrix, written);
+    if (kept > 0) {
+        // The same words as a refresh's: the source lost hours it had given.
+        const std::string note = "The source no longer gives " + std::to_string(kept) +
+                                 (kept == 1 ? " hour" : " hours") + " already counted in " +
+                                 month.month_text() + "/" + month.year_text() +
+                                 ": they keep their counts in " + app::path_text(file.filename());
+        if (note != kept_said_) inform(note);
+        kept_said_ = note;
+    }
     live_cycle().note_counts_of(matrix, month);
     if (!month_data().write_month(month, matrix)) return false;
     const app::DateTime now = program().date.now;

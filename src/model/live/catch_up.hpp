@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "core/data/month_matrix.hpp"
 #include "core/sources/year_month.hpp"
@@ -38,6 +39,8 @@ class CatchUp : public Subsystem {
     // Writes the month's count file when its bytes change, keeping the counts an hour no
     // longer gives; an ended month's changed file is handed to the upload. Whether it changed.
     bool write_month(const data::MonthMatrix& matrix, sources::YearMonth month);
+
+    std::string kept_said_;  // the last note of hours kept, said once
 };
 
 }  // namespace skyquilt::model::live

@@ -96,6 +96,8 @@ std::optional<std::int64_t> last_count_end(const data::MonthMatrix& matrix,
 }  // namespace
 
 void LiveCycle::note_counts() {
+    // The status line tells the counts just read, not those of the last minute's step.
+    update_status_line();
     const DateFields& d = program().date;
     const std::optional<std::int64_t> last =
         last_count_end(program().matrix, {d.now.year, d.now.month});
@@ -282,6 +284,13 @@ void LiveCycle::note_saved(bool count_file_written) {
                            : "Saved " + count + " (" + png + " unchanged)";
     else if (png_written)
         text = "Saved " + png + " (" + count + " unchanged)";
+    // The upload image redrawn with the chart is named too: every file written is said.
+    if (chart_view().jpeg_written()) {
+        const std::string jpeg =
+            "img/" + app::path_text(std::filesystem::path(program().jpg_name).filename());
+        text = text.empty() ? "Saved " + jpeg + " (" + count + " unchanged)"
+                            : text + "; saved " + jpeg + " too";
+    }
     // Nothing changed: nothing was written and nothing is said.
     if (!text.empty()) note(text);
     window().processbar.position = 0;

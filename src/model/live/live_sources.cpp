@@ -428,6 +428,18 @@ void LiveSources::refresh_changed_source() {
             if (!(window().timers.*(kind.timer)).enabled) return;  // not live
             if (!program().live.imported_month) return;
             read_clock_numbers();
+            // In the new period's first two hours the ended one is read again too: its last
+            // hour, written late, goes up at this slot with the months behind, even while the
+            // new period's file is not there yet.
+            if (program().live.ended_period) {
+                // Under the count folder's lock, as at the hourly refresh.
+                try {
+                    const text::FolderLock lock(program().working_folder() / data::kCountFolder);
+                    catch_up().at_refresh(source);
+                } catch (const std::exception& e) {
+                    live_cycle().report_once(e.what());
+                }
+            }
             if (source_stamps(source) == program().live.source_stamps) return;
             if (hourly_refresh(source)) reloaded_now();
             return;

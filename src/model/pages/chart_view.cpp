@@ -179,6 +179,7 @@ void ChartView::export_step(const char* what, Body&& body) {
 }
 
 void ChartView::write_month_jpegs() {
+    jpeg_written_ = false;
     export_step("jpeg", [&] {
         const auto& d = program().date;
         const app::DateTime time = now();
@@ -189,6 +190,7 @@ void ChartView::write_month_jpegs() {
             chart::DateTexts{d.day_text, d.month_text, d.year_text}, reading,
             window().internet.jpgeveryday.checked,
             [&](const auto& file, std::string_view bytes) { write_image(file, bytes, wrote); });
+        jpeg_written_ = wrote;
         // The day the next histogram shows is the one read here.
         program().date.now = time;
         program().jpg_name = result.current_jpeg_name;

@@ -51,6 +51,8 @@ class ChartView : public Subsystem {
 
     // Whether the last draw_chart wrote the chart's PNG (its bytes changed).
     bool png_written() const { return png_written_; }
+    // Whether the last drawing wrote a month's JPEG (the upload image, the day's copy).
+    bool jpeg_written() const { return jpeg_written_; }
 
   private:
     // Runs an export (JPEG or PNG). Inside live mode's ticks the same failure (a full disk)
@@ -88,6 +90,7 @@ class ChartView : public Subsystem {
     Encoded jpeg_, png_;
     hrofft::WrittenFiles images_;
     bool png_written_ = false;
+    bool jpeg_written_ = false;
 };
 
 }  // namespace skyquilt::model::pages

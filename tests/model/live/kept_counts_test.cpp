@@ -267,6 +267,24 @@ TEST_P(LateHourTest, a_start_in_the_new_periods_first_two_hours_reads_the_ended_
     EXPECT_EQ(month_file(c.ended_month).at(c.day, c.hour), c.count);
 }
 
+// A source emptied just before the month's end: the month-end refresh's read of the ended
+// month keeps its counts, and says so once.
+TEST_F(KeptCountsTest, a_source_emptied_before_the_months_end_is_said_by_the_month_end_read) {
+    clock.time = at(2026, 12, 31, 20, 30);
+    start_complete();
+    write_text(src() / "VESK-202612.dat", {"2026123119,5", "2026123120,6", "2026123121,7"});
+    model->live.SpectrumLab1Click();
+    model->answer_open_file(src() / "VESK-202612.dat");
+    run_until(at(2026, 12, 31, 23, 50));
+    ASSERT_EQ(month_file("122026").at(31, 21), 7);
+    write_text(src() / "VESK-202612.dat", {});
+    run_until(at(2027, 1, 1, 1, 30));
+    EXPECT_EQ(month_file("122026").at(31, 19), 5);
+    EXPECT_EQ(month_file("122026").at(31, 21), 7);
+    EXPECT_EQ(said("no longer gives 3 hours already counted in 12/2026"), 1u)
+        << ::testing::PrintToString(ui.texts());
+}
+
 // A month's file the disk refuses (a full disk): the hours the source gave are not taken for
 // a silence, and the count file catches up once the disk takes it again. A chart PNG that
 // cannot be written is never said to be saved.

@@ -177,8 +177,10 @@ TEST_F(LiveTest, a_month_that_did_not_change_is_neither_drawn_nor_written_again)
     EXPECT_NE(app::file_stamp(jpeg), jpeg_stamp);
     EXPECT_NE(app::file_stamp(png), png_stamp);
     EXPECT_EQ(saved_notes(), saved + 1);
+    // Every file written is named, the upload image redrawn with the chart too.
     EXPECT_EQ(ui.messages.back().text,
-              "Saved vesk/Dupont_072026vesk.TXT and img/Dupont_072026.png");
+              "Saved vesk/Dupont_072026vesk.TXT and img/Dupont_072026.png; saved "
+              "img/Dupont_072026.jpg too");
     EXPECT_EQ(skyquilt::testing::read_bytes(png), chart::encode_png(model->chart.colorimg()));
     EXPECT_EQ(skyquilt::testing::read_bytes(jpeg), chart::encode_jpeg(model->chart.ftp_img()));
 }

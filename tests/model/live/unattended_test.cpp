@@ -4,6 +4,7 @@
 // warning counts only the hours the station really lacks.
 #include <algorithm>
 
+#include "core/data/monthly_file.hpp"
 #include "model/model_fixture.hpp"
 
 namespace skyquilt::model::testing {
@@ -64,12 +65,23 @@ class UnattendedTest : public ModelTest {
 
 TEST_F(UnattendedTest, a_month_end_with_nobody_there_is_logged_not_boxed) {
     start_station();
+    // Dec 31 23h, written at 00:00:30, is read again before the 00:05 slot, which sends
+    // December as the month behind, though January's file is not there yet.
+    run_until(at(2027, 1, 1, 0, 5, 30), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
+    data::MonthMatrix december;
+    december.clear();
+    data::read_monthly_file(path("vesk/Dupont_122026vesk.TXT"), december);
+    EXPECT_EQ(december.at(31, 23), 7);
     run_until(at(2027, 1, 1, 0, 39), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
     // Until January's file is there, no chart goes under January's name: the one shown is
     // still December's.
     EXPECT_FALSE(std::filesystem::exists(path("img/Dupont_012027.jpg")));
-    run_until(at(2027, 1, 1, 2, 5), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
+    run_until(at(2027, 1, 1, 2, 5, 30), spectrum_lab(30, at(2027, 1, 1, 0, 40)));
     EXPECT_TRUE(std::filesystem::exists(path("img/Dupont_012027.jpg")));
+    // 1h, written at 02:00:30, was read before the 02:05 upload: the status line says so at
+    // once, not at the next minute.
+    EXPECT_EQ(win().live_status,
+              "Live Spectrum Lab, clock local, 0 hours without meteors, 0 without data today");
 
     ASSERT_FALSE(ui.messages.empty());
     for (const Message& m : ui.messages) {
