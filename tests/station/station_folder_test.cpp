@@ -94,5 +94,42 @@ TEST(StationFolder, a_folder_that_is_missing_or_a_file_is_refused_by_name) {
     }
 }
 
+// The folder the window starts in: kept when it can be used and is not the program's own;
+// else the user's own station folder, made when missing.
+TEST(WindowStartFolder, leaves_the_programs_folder_and_unusable_ones_for_the_users_station) {
+    TempDir dir;
+    fs::create_directories(dir / "station");
+    fs::create_directories(dir / "Program Files/Skyquilt");
+    write_bytes(dir / "a file", "x");
+    const fs::path program = dir / "Program Files/Skyquilt";
+    const fs::path own = dir / "home/Skyquilt";
+    const struct {
+        const char* what;
+        fs::path started_in;
+        fs::path own_station;
+        fs::path expected;
+        const char* why;  // a part of the reason; nullptr: kept without one
+    } cases[] = {
+        {"a station folder", dir / "station", own, dir / "station", nullptr},
+        {"the program's folder", program, own, own, "is the program's own folder"},
+        {"a missing folder", dir / "gone", own, own, "it is not there"},
+        {"a file", dir / "a file", own, own, "it is not there"},
+        {"no own folder can be made", program, dir / "a file/Skyquilt", program,
+         "is the program's own folder, and "},
+    };
+    for (const auto& c : cases) {
+        const StartFolder start = window_start_folder(c.started_in, program, c.own_station);
+        EXPECT_EQ(start.folder, c.expected) << c.what;
+        if (c.why)
+            EXPECT_NE(start.why.find(c.why), std::string::npos) << c.what << ": " << start.why;
+        else
+            EXPECT_TRUE(start.why.empty()) << c.what << ": " << start.why;
+    }
+    EXPECT_TRUE(fs::is_directory(own));
+    // Nothing was left behind by the look at each folder.
+    EXPECT_TRUE(fs::is_empty(program));
+    EXPECT_TRUE(fs::is_empty(own));
+}
+
 }  // namespace
 }  // namespace skyquilt::app

@@ -41,4 +41,36 @@ std::optional<std::filesystem::path> StationFolder::settings_name_another_folder
     return std::filesystem::path(named);
 }
 
+namespace {
+
+// Why a file cannot be made in `folder`; nothing when one can.
+std::optional<std::string> unusable(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return std::string("it is not there");
+    std::filesystem::path probe;
+    if (!create_temporary_beside(folder / ".skyquilt-start-probe", probe).is_open())
+        return "no file can be made there (" + last_os_error() + ")";
+    std::filesystem::remove(probe, ec);
+    return std::nullopt;
+}
+
+}  // namespace
+
+StartFolder window_start_folder(const std::filesystem::path& started_in,
+                                const std::filesystem::path& program_folder,
+                                const std::filesystem::path& own_station) {
+    std::string why;
+    if (same_folder(started_in, program_folder))
+        why = path_text(started_in) + " is the program's own folder";
+    else if (const auto problem = unusable(started_in))
+        why = path_text(started_in) + ": " + *problem;
+    else
+        return {started_in, {}};
+    std::error_code ec;
+    std::filesystem::create_directories(own_station, ec);
+    if (const auto problem = unusable(own_station))
+        return {started_in, why + ", and " + path_text(own_station) + ": " + *problem};
+    return {own_station, why};
+}
+
 }  // namespace skyquilt::app

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace skyquilt::app {
 
@@ -62,5 +63,17 @@ class StationFolder {
   private:
     std::filesystem::path root_;
 };
+
+// The folder the window starts in. The one it was started in, unless that is the program's
+// own folder (a shortcut without a working folder, Program Files) or cannot be used (missing,
+// or no file can be made there): then the user's own station folder, made when missing, so
+// that the program never writes its files into its own folder or a stranger's.
+struct StartFolder {
+    std::filesystem::path folder;
+    std::string why;  // empty when the folder started in is kept; else why it was left
+};
+StartFolder window_start_folder(const std::filesystem::path& started_in,
+                                const std::filesystem::path& program_folder,
+                                const std::filesystem::path& own_station);
 
 }  // namespace skyquilt::app

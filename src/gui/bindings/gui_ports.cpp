@@ -56,8 +56,11 @@ void GuiUi::request_open_file(const model::OpenFileRequest& request) {
     dialog->setObjectName(request.dialog == model::OpenDialog::Openpng
                               ? QStringLiteral("Openpng")
                               : QStringLiteral("dialogopen"));
-    // Qt's own dialog: the same on every desktop, and never a nested event loop.
+#ifndef _WIN32
+    // Qt's own dialog on Linux: the same on every desktop, and never a nested event loop.
+    // Windows users get the system's dialog, whose columns fit their names.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+#endif
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -262,6 +262,8 @@ void LiveCycle::begin(const LiveSourceKind& kind, const std::filesystem::path& c
     settings.live_source = kind.settings_name;
     program().observer.method = kind.settings_name;
     window().observer.Edit1.text = kind.settings_name;
+    // Beside the lamp at once, not when the chart page is shown again.
+    window().chart.Label20.text = "Live " + std::string(kind.settings_name);
     settings.source_folder = app::path_text(chosen.parent_path());
     month_data().clear_month();
     window().internet.ftp_no_live.visible = false;

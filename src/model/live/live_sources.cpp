@@ -18,6 +18,7 @@
 #include "model/live/live_guard.hpp"
 #include "model/live/rollover.hpp"
 #include "model/live_source_kind.hpp"
+#include "model/pages/chart_view.hpp"
 #include "model/pages/month_data.hpp"
 #include "model/pages/shell.hpp"
 #include "model/pages/station_form.hpp"
@@ -99,9 +100,15 @@ void LiveSources::start(TextSource source) {
 
 void LiveSources::start_chosen(TextSource source,
                                const std::optional<std::filesystem::path>& chosen) {
-    if (chosen && live_guard().take()) handle([&] { begin_live(source, *chosen); });
+    bool started = false;
+    if (chosen && live_guard().take())
+        handle([&] {
+            begin_live(source, *chosen);
+            started = true;
+        });
     handle([&] {
         window().processbar.position = 0;
+        if (chosen && !started) chart_view().mute_no_data_warning_once();
         shell().show_page(Page::skyquilt);
     });
 }
@@ -146,6 +153,7 @@ void LiveSources::begin_live(TextSource source, const std::filesystem::path& cho
     // A start reads the month back as any later visit would: its "load" tells the month in
     // process.
     month_data().load_month(live_cycle().monthly_file_path());
+    window().chart.veskname.text = program().monthly_file_name;
     live_cycle().note_saved(written);
     live.last_data_ms.reset();
     live.silent = false;

@@ -76,7 +76,9 @@ void ChartView::skyquiltShow() {
         net.save_jpg_ftp.enabled = !no_data;
         net.ftp_start.enabled = !no_data;
         net.jpgeveryday.enabled = !no_data;
-        if (no_data) inform("Please select Live processing or VESK file !");
+        if (no_data && !no_data_warning_muted_)
+            inform("Please select Live processing or VESK file !");
+        no_data_warning_muted_ = false;
         shell().save_settings();
     });
 }

@@ -29,6 +29,9 @@ class ChartView : public Subsystem {
     unsigned long revision() const { return revision_; }
 
     void skyquiltShow();
+    // The next showing of the page leaves out its "no data" warning: a live start that failed
+    // just said why, and the user did choose a source.
+    void mute_no_data_warning_once() { no_data_warning_muted_ = true; }
     // The user moved the scale bar (position 0 at the top).
     void ScrollBar1Change(int position);
     // Redraws both pictures from the state, then the month's JPEGs.
@@ -91,6 +94,7 @@ class ChartView : public Subsystem {
     hrofft::WrittenFiles images_;
     bool png_written_ = false;
     bool jpeg_written_ = false;
+    bool no_data_warning_muted_ = false;
 };
 
 }  // namespace skyquilt::model::pages

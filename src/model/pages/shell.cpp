@@ -193,7 +193,10 @@ bool Shell::create_sub_folders(const std::filesystem::path& working_folder) {
         std::error_code ec;
         std::filesystem::create_directory(folder, ec);
         if (ec || !is_folder(folder)) {
-            stop_start_up(std::string("Unavailable to create /") + name + "/");
+            // Written with the system's own separator: \data\ on Windows.
+            const std::string separator =
+                app::path_text(std::filesystem::path("/").make_preferred());
+            stop_start_up("Unavailable to create " + separator + name + separator);
             return false;
         }
     }

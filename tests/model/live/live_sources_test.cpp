@@ -98,6 +98,41 @@ TEST_F(LiveTest, a_cancelled_dialog_leaves_the_running_source_alone) {
     EXPECT_EQ(live_timers_running(), 1);
 }
 
+// A live start names its source beside the lamp and its month's file under it at once, not
+// when the chart page is shown again; after an opened VESK file too.
+TEST_F(LiveTest, a_start_names_its_source_and_file_beside_the_lamp_at_once) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    write_lines("vesk/Dupont_062026vesk.TXT", {});
+    model->vesk.OpenVESKFile1Click();
+    model->answer_open_file(path("vesk/Dupont_062026vesk.TXT"));
+    model->chart.skyquiltShow();
+    ASSERT_EQ(win().chart.Label20.text, "Live VESK FILE");
+    write_dated("VESK-202607.dat", {"2026071413,5", "2026071414,6"});
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    EXPECT_EQ(win().chart.Label20.text, "Live Spectrum Lab");
+    EXPECT_EQ(win().chart.veskname.text, "Dupont_072026vesk.TXT");
+}
+
+// A start that fails on the station's own folder says why, and nothing more: the source was
+// chosen, so the chart page does not ask for one.
+TEST_F(LiveTest, a_start_that_fails_on_the_count_folder_says_only_why) {
+    clock.time = at(2026, 7, 14, 15, 30);
+    start_complete();
+    std::filesystem::remove_all(path("vesk"));
+    write_lines("vesk", {"not a folder"});
+    write_dated("VESK-202607.dat", {"2026071413,5"});
+    ui.messages.clear();
+    start_source(&LiveSources::SpectrumLab1Click, src() / "VESK-202607.dat");
+    EXPECT_EQ(ui.count("Please select Live processing or VESK file !"), 0u)
+        << ::testing::PrintToString(ui.texts());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.front().kind, MessageKind::Error) << ui.messages.front().text;
+    // The next showing of the page, the source not running, asks again.
+    model->chart.skyquiltShow();
+    EXPECT_EQ(ui.count("Please select Live processing or VESK file !"), 1u);
+}
+
 TEST_F(LiveTest, the_refresh_runs_once_an_hour_and_a_start_is_no_month_change) {
     clock.time = at(2026, 7, 14, 15, 30);
     start_complete();

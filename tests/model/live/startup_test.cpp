@@ -115,10 +115,19 @@ TEST_F(ModelTest, a_first_start_writes_the_placeholder_picture_and_keeps_an_exis
     EXPECT_TRUE(win().hrofft.Image2.file.empty());
 }
 
+// "Unavailable to create /img/", with Windows' own separator there: "\img\".
+std::string unavailable(const std::string& name) {
+#ifdef _WIN32
+    return "Unavailable to create \\" + name + "\\";
+#else
+    return "Unavailable to create /" + name + "/";
+#endif
+}
+
 TEST_F(ModelTest, a_sub_folder_that_cannot_be_created_abandons_the_start_up) {
     write_bytes(path("img"), "a file where the folder should be");
     create(dir.path()).shell.FormCreate();
-    EXPECT_EQ(ui.texts(), std::vector<std::string>{"Unavailable to create /img/"});
+    EXPECT_EQ(ui.texts(), std::vector<std::string>{unavailable("img")});
     EXPECT_TRUE(prog().startup_abandoned);
     EXPECT_TRUE(std::filesystem::is_directory(path("data")));
     EXPECT_FALSE(std::filesystem::exists(path("vesk")));
@@ -347,9 +356,8 @@ TEST_F(ModelTest, observer_save_after_a_stopped_start_up_says_why_nothing_was_wr
     model->station.save_obsClick();
     EXPECT_EQ(read_bytes(path("OBSERVER.INI")), observer);
     EXPECT_EQ(prog().observer.city, "Grenoble");  // what was typed stays
-    EXPECT_EQ(ui.count("OBSERVER.INI not saved: the start-up stopped (Unavailable to create "
-                       "/data/). Your files are kept as they are until the program starts "
-                       "fully."),
+    EXPECT_EQ(ui.count("OBSERVER.INI not saved: the start-up stopped (" + unavailable("data") +
+                       "). Your files are kept as they are until the program starts fully."),
               1u);
 }
 
