@@ -6,7 +6,7 @@
 # through the emulator too (tests/support/process.cpp).
 #   scripts/test-arm64.sh [--core] [BUILD]     the tests
 #   scripts/test-arm64.sh --programs [--core]  the test programs' names, for the build
-#     --core  the core libraries' tests only (uploads and FTP included): a sixth of the time,
+#     --core  the core libraries' tests only (uploads and FTP included): a quarter of the time,
 #             what CI runs; the model's and the command-line tool's are run by hand
 set -euo pipefail
 cd "$(dirname "$0")/.."
