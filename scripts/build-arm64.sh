@@ -5,9 +5,10 @@
 # there: the command-line tool, its manual page and the services, what a station beside its
 # receiver runs.
 #
-#   scripts/build-arm64.sh [--tests] [--no-package] [--with-window]
+#   scripts/build-arm64.sh [--tests | --core-tests] [--no-package] [--with-window]
 #     --tests        also build the test programs and run them under qemu-user
 #                    (scripts/test-arm64.sh)
+#     --core-tests   the same for the core libraries' tests only (scripts/test-arm64.sh --core)
 #     --no-package   stop after the build
 #     --with-window  also build the window (Debian's Qt 6 for arm64) and put it in the package
 # Environment: SKYQUILT_ARM64_CACHE (default ~/.cache/skyquilt-arm64: the compiler cache when
@@ -19,9 +20,11 @@ cache="${SKYQUILT_ARM64_CACHE:-$HOME/.cache/skyquilt-arm64}"
 jobs="${JOBS:-2}"
 build="$root/build-arm64"
 run_tests=0 package=1 window=0
+test_set=()
 for arg in "$@"; do
   case "$arg" in
     --tests) run_tests=1 ;;
+    --core-tests) run_tests=1 test_set=(--core) ;;
     --no-package) package=0 ;;
     --with-window) window=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
@@ -80,7 +83,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linu
 targets=(skyquilt-cli skyquilt_man_page)
 [ "$window" -eq 0 ] || targets+=(skyquilt)
 # The test programs the emulator runs (scripts/test-arm64.sh says which).
-[ "$run_tests" -eq 0 ] || targets+=($(scripts/test-arm64.sh --programs))
+[ "$run_tests" -eq 0 ] || targets+=($(scripts/test-arm64.sh --programs "${test_set[@]}"))
 nice -n 5 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 if [ "$package" -eq 1 ]; then
   echo "== The Debian package"
@@ -89,4 +92,4 @@ if [ "$package" -eq 1 ]; then
   ls -l "$build"/skyquilt_*_arm64.deb
 fi
 if [ "$run_tests" -eq 0 ]; then exit 0; fi
-scripts/test-arm64.sh "$build"
+scripts/test-arm64.sh "${test_set[@]}" "$build"

@@ -6,7 +6,7 @@
 #   tests/system/arm64/package_test.sh [ARM64_BUILD] [LINUX_BUILD]   (build-arm64, build-test)
 # The live run's input is the Linux build's comparison fixture (make_windows_fixture).
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/../../.."
 arm64_build="${1:-build-arm64}"
 linux_build="${2:-build-test}"
 fixture="$linux_build/tests/system/windows/make_windows_fixture"
