@@ -60,9 +60,44 @@ Date parse_day(const std::string& text) {
     return {month, day};
 }
 
-// The month written, and for meteorv8 the day read, from the options and the clock.
-Date month_and_day(const ImportArgs& args, const Date& now) {
-    if (args.source != "meteorv8") {
+// A detection program as `import` names it and reads it.
+struct ImportSource {
+    const char* name;
+    // Meteor v 8 gives one day's file, read over the month's other days as written.
+    bool by_day;
+    void (*read)(const std::string& path, const Date& date, data::MonthMatrix& matrix);
+};
+
+const ImportSource kSources[] = {
+    {"manalyzer", false,
+     [](const std::string& path, const Date& date, data::MonthMatrix& m) {
+         sources::import_manalyzer(path, date.month, m);
+     }},
+    {"msd", false,
+     [](const std::string& path, const Date& date, data::MonthMatrix& m) {
+         sources::import_msd(path, date.month, m);
+     }},
+    {"spectrumlab", false,
+     [](const std::string& path, const Date& date, data::MonthMatrix& m) {
+         sources::import_spectrum_lab(path, date.month, m);
+     }},
+    {"meteorv8", true,
+     [](const std::string& path, const Date& date, data::MonthMatrix& m) {
+         sources::import_meteorv8(path, sources::meteorv8_day_key(date.day, date.month), date.month,
+                                  m);
+     }},
+};
+
+const ImportSource& source_named(const std::string& name) {
+    for (const ImportSource& s : kSources)
+        if (name == s.name) return s;
+    throw std::runtime_error("unknown source \"" + name +
+                             "\" (manalyzer, msd, spectrumlab or meteorv8)");
+}
+
+// The month written, and for a day's source the day read, from the options and the clock.
+Date month_and_day(const ImportArgs& args, const ImportSource& source, const Date& now) {
+    if (!source.by_day) {
         if (!args.day.empty()) throw std::runtime_error("--day applies to meteorv8 only");
         return {args.month.empty() ? now.month : parse_month(args.month), 0};
     }
@@ -72,43 +107,28 @@ Date month_and_day(const ImportArgs& args, const Date& now) {
     return day;
 }
 
-// The month's counts as the source gives them. Meteor v 8 gives one day: the month's other
-// days are those of `matrix`, the monthly count file as it stands.
-void fill_matrix(const ImportArgs& args, const Date& date, data::MonthMatrix& matrix) {
-    if (args.source == "manalyzer") {
-        sources::import_manalyzer(args.path, date.month, matrix);
-    } else if (args.source == "msd") {
-        sources::import_msd(args.path, date.month, matrix);
-    } else if (args.source == "spectrumlab") {
-        sources::import_spectrum_lab(args.path, date.month, matrix);
-    } else {
-        sources::import_meteorv8(args.path, sources::meteorv8_day_key(date.day, date.month),
-                                 date.month, matrix);
-    }
-}
-
 // "11/2026", or for a day "14/12/2026".
-std::string period_text(const ImportArgs& args, const Date& date) {
+std::string period_text(const ImportSource& source, const Date& date) {
     const std::string month = date.month.month_text() + "/" + date.month.year_text();
-    if (args.source != "meteorv8") return month;
+    if (!source.by_day) return month;
     return (date.day < 10 ? "0" : "") + std::to_string(date.day) + "/" + month;
 }
 
 // The hours `written` counted that `imported` leaves without a count: in the day read for
 // meteorv8, in the whole month for the others.
-int hours_erased(const ImportArgs& args, const Date& date, const data::MonthMatrix& written,
+int hours_erased(const ImportSource& source, const Date& date, const data::MonthMatrix& written,
                  const data::MonthMatrix& imported) {
     int erased = 0;
     for (int d = 1; d <= data::kDays; ++d) {
-        if (args.source == "meteorv8" && d != date.day) continue;
+        if (source.by_day && d != date.day) continue;
         for (int h = 0; h < data::kHours; ++h)
             erased += written.at(d, h) >= 0 && imported.at(d, h) < 0;
     }
     return erased;
 }
 
-int counted_in_period(const ImportArgs& args, const Date& date, const data::MonthMatrix& m) {
-    if (args.source != "meteorv8") return data::counted_hours(m);
+int counted_in_period(const ImportSource& source, const Date& date, const data::MonthMatrix& m) {
+    if (!source.by_day) return data::counted_hours(m);
     int n = 0;
     for (int h = 0; h < data::kHours; ++h) n += m.at(date.day, h) >= 0;
     return n;
@@ -117,13 +137,10 @@ int counted_in_period(const ImportArgs& args, const Date& date, const data::Mont
 }  // namespace
 
 void run_import(const ImportArgs& args, const CommonOptions& common) {
-    if (args.source != "manalyzer" && args.source != "msd" && args.source != "spectrumlab" &&
-        args.source != "meteorv8")
-        throw std::runtime_error("unknown source \"" + args.source +
-                                 "\" (manalyzer, msd, spectrumlab or meteorv8)");
+    const ImportSource& source = source_named(args.source);
     const Workdir wd = open_workdir(common);
     const Date now = today(wd.folder);
-    const Date date = month_and_day(args, now);
+    const Date date = month_and_day(args, source, now);
     const std::string month_text = date.month.month_text();
     const auto out_file =
         data::month_files(wd.folder.root(), wd.observer.name_for_files, date.month).count_file;
@@ -134,13 +151,13 @@ void run_import(const ImportArgs& args, const CommonOptions& common) {
     const auto fill = [&](data::MonthMatrix& m) {
         const data::MonthMatrix written = m;
         // Meteor v 8 gives one day, over the month's other days as written.
-        if (args.source != "meteorv8") m.clear();
-        fill_matrix(args, date, m);
-        const std::string period = period_text(args, date);
-        if (counted_in_period(args, date, m) == 0)
+        if (!source.by_day) m.clear();
+        source.read(args.path, date, m);
+        const std::string period = period_text(source, date);
+        if (counted_in_period(source, date, m) == 0)
             throw std::runtime_error("no counts for " + period + " in " + args.path +
                                      ": nothing written");
-        const int erased = hours_erased(args, date, written, m);
+        const int erased = hours_erased(source, date, written, m);
         if (erased > 0 && !args.replace)
             throw std::runtime_error(args.path + " has no count for " + std::to_string(erased) +
                                      (erased == 1 ? " hour" : " hours") + " of " + period +

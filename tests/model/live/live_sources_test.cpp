@@ -6,6 +6,7 @@
 #include "core/chart/export.hpp"
 #include "core/data/monthly_file.hpp"
 #include "core/platform/file_stamp.hpp"
+#include "model/live_source_kind.hpp"
 #include "model/model_fixture.hpp"
 #include "model/scheduler.hpp"
 
@@ -44,11 +45,13 @@ class LiveTest : public ModelTest {
     bool month_file_exists(const std::string& mmyyyy) const {
         return std::filesystem::exists(dir.path() / "vesk" / ("Dupont_" + mmyyyy + "vesk.TXT"));
     }
+    // Every live source's timer, from the table of live sources: a source added there is
+    // counted here too.
     int live_timers_running() const {
-        const auto& t = win().timers;
-        return t.timer_update_vesk_live.enabled + t.timer_update_manalyzer.enabled +
-               t.Timer_update_msd.enabled + t.Timer_update_spectrum_lab.enabled +
-               t.Timer_update_meteorv8.enabled + t.Timer_live_hrofft.enabled;
+        int running = 0;
+        for (const LiveSourceKind& kind : live_source_kinds())
+            running += (win().timers.*(kind.timer)).enabled;
+        return running;
     }
 };
 
