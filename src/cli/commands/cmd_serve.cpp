@@ -2,7 +2,6 @@
 // a stop is asked (SIGINT or SIGTERM; Ctrl-C, Ctrl-Break or the console's closing). Each minute
 // it looks whether the live run hangs, which the hung process cannot tell itself, and mails
 // the keeper when ALERT.INI sets the alerts.
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -66,9 +65,7 @@ class HangMail {
         }
         if (!alert::alerts_set(settings)) return;
         const auto notices = book_.due(ms_of(now), settings.hours_between * kHourMs);
-        char when[32];
-        std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d", now.year % 10000,
-                      now.month % 100, now.day % 100, now.hour % 100, now.minute % 100);
+        const std::string when = app::minute_stamp(now);
         for (const alert::Notice& n : notices) {
             std::cout << app::event_stamp(now) << " alert hung " << (n.on ? "on " : "off ")
                       << text::printable(n.text) << std::endl;

@@ -1,7 +1,6 @@
 // The ended month's summary mail.
 #include "core/alert/month_summary.hpp"
 
-#include <array>
 #include <string_view>
 
 #include "core/files/line_file.hpp"
@@ -12,10 +11,6 @@
 namespace skyquilt::alert {
 
 namespace {
-
-constexpr std::array<const char*, 12> kMonths = {"January",   "February", "March",    "April",
-                                                 "May",       "June",     "July",     "August",
-                                                 "September", "October",  "November", "December"};
 
 // An event line's details: what follows "YYYY-MM-DD hh:mm:ss EVENT ".
 std::string_view details_of(std::string_view line) {
@@ -41,8 +36,9 @@ std::string plural(long n, const char* one, const char* many) {
 
 std::string month_name(app::YearMonth month) {
     const bool known = month.month >= 1 && month.month <= 12;
-    return std::string(known ? kMonths[static_cast<std::size_t>(month.month - 1)] : "Month") + " " +
-           month.year_text();
+    return std::string(known ? app::kMonthNames[static_cast<std::size_t>(month.month - 1)]
+                             : std::string_view("Month")) +
+           " " + month.year_text();
 }
 
 UploadTally tally_uploads(const std::filesystem::path& folder, app::YearMonth month) {

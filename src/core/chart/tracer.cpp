@@ -7,14 +7,11 @@
 
 #include "core/chart/count_colour.hpp"
 #include "core/text/trim.hpp"
+#include "core/time/year_month.hpp"
 
 namespace skyquilt::chart {
 
 namespace {
-
-constexpr std::array<std::string_view, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
 
 constexpr std::string_view kDegree = "\xB0";  // Windows-1252 degree sign
 
@@ -77,7 +74,7 @@ void draw_histogram(Canvas& canvas, const Font& font, const ChartInputs& in) {
 
     std::string caption = " ";
     if (in.today_month >= 1 && in.today_month <= 12)
-        caption.append(kMonthNames[static_cast<std::size_t>(in.today_month - 1)]);
+        caption.append(app::kMonthNames[static_cast<std::size_t>(in.today_month - 1)]);
     caption.append(" ").append(std::to_string(in.today_day)).append(" ");
     caption.append(in.today_year).append(" ");
     text(canvas, font, 200, 105, caption, kGreen);

@@ -2,6 +2,7 @@
 // the words for a name that is not a regular file.
 #include "core/platform/os_file.hpp"
 
+#include <exception>
 #include <system_error>
 
 namespace skyquilt::app {
@@ -35,6 +36,20 @@ std::string kind_text(FileKind kind) {
         default:
             return "it is not a regular file";
     }
+}
+
+std::optional<std::string> write_problem(const std::filesystem::path& folder) {
+    std::filesystem::path probe;
+    try {
+        // Closed before it is removed (Windows removes no open file).
+        if (!create_temporary_beside(folder / ".skyquilt-write-probe", probe).is_open())
+            return last_os_error();
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(probe, ec);
+    return std::nullopt;
 }
 
 }  // namespace skyquilt::app

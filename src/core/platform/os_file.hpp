@@ -96,6 +96,8 @@ LockResult try_lock(const OsFile& file, bool exclusive);
 // its name in `temporary`. Only the owner may read it while it is written.
 OsFile create_temporary_beside(const std::filesystem::path& target,
                                std::filesystem::path& temporary);
+// Whether a file can be made in `folder` now (one is made and removed); the reason when not.
+std::optional<std::string> write_problem(const std::filesystem::path& folder);
 // Gives the file at `temporary` the rights of `target` (its permission bits; on Windows its
 // read-only attribute, set after the replacement), or a new file's usual rights when
 // `target` is not a regular file. `owner_only` keeps the temporary's private rights.

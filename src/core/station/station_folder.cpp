@@ -47,10 +47,8 @@ namespace {
 std::optional<std::string> unusable(const std::filesystem::path& folder) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) return std::string("it is not there");
-    std::filesystem::path probe;
-    if (!create_temporary_beside(folder / ".skyquilt-start-probe", probe).is_open())
-        return "no file can be made there (" + last_os_error() + ")";
-    std::filesystem::remove(probe, ec);
+    if (const auto problem = write_problem(folder))
+        return "no file can be made there (" + *problem + ")";
     return std::nullopt;
 }
 

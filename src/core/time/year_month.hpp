@@ -1,11 +1,18 @@
 // A month of a year: the month an importer fills, a monthly file's month, a CLI option.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "core/text/zero_padded.hpp"
 
 namespace skyquilt::app {
+
+// The months' names in English, as the charts and the mails write them; January first.
+inline constexpr std::array<std::string_view, 12> kMonthNames = {
+    "January", "February", "March",     "April",   "May",      "June",
+    "July",    "August",   "September", "October", "November", "December"};
 
 struct YearMonth {
     int year = 0;

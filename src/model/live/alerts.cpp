@@ -11,6 +11,7 @@
 #include "core/files/line_file.hpp"
 #include "core/platform/os_file.hpp"
 #include "core/station/event_log.hpp"
+#include "core/time/time_text.hpp"
 #include "core/upload/upload_settings.hpp"
 #include "model/live/live_cycle.hpp"
 #include "model/live/mailer.hpp"
@@ -27,22 +28,6 @@ constexpr std::int64_t kHourMs = 3600000;
 constexpr int kWriteProbeMinutes = 10;
 
 std::string mb_text(std::uintmax_t bytes) { return std::to_string(bytes / (1024 * 1024)) + " MB"; }
-
-// Whether a file can be made in `folder` now; the reason when not.
-std::optional<std::string> write_problem(const std::filesystem::path& folder) {
-    std::filesystem::path probe;
-    try {
-        // Closed before it is removed (Windows removes no open file).
-        const bool made =
-            app::create_temporary_beside(folder / ".skyquilt-write-probe", probe).is_open();
-        if (!made) return app::last_os_error();
-    } catch (const std::exception& e) {
-        return std::string(e.what());
-    }
-    std::error_code ec;
-    std::filesystem::remove(probe, ec);
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -91,7 +76,7 @@ void Alerts::check_disk(int minute) {
     const std::filesystem::path folder = program().working_folder();
     std::optional<std::string> problem;
     if (minute % kWriteProbeMinutes == 0 || book().on(alert::Condition::Disk))
-        problem = write_problem(folder);
+        problem = app::write_problem(folder);
     if (problem) {
         book().set(
             alert::Condition::Disk, true,
@@ -218,24 +203,20 @@ void Alerts::restore_told() {
     // Newest first: "YYYY-MM-DD hh:mm:ss alert NAME on|off TEXT".
     for (const std::string& line :
          app::latest_events(program().working_folder(), {t.year, t.month}, kLinesLooked, 1)) {
-        if (app::event_name(line) != "alert") continue;
-        app::DateTime at{};
-        char name[16] = {};
-        char state[4] = {};
-        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-        if (std::sscanf(line.c_str(), "%4d-%2d-%2d %2d:%2d:%2d alert %15s %3s", &y, &mo, &d, &h,
-                        &mi, &se, name, state) != 8)
-            continue;
+        if (app::event_name(line) != "alert" || line.size() < 20) continue;
+        // The stamp to the minute, as a command line types it.
+        std::string minute = line.substr(0, 16);
+        minute[10] = 'T';
+        const auto at = app::parse_minute(minute);
+        // What follows "alert ": the condition's name, then "on" or "off".
+        const std::string details = line.substr(std::min(line.size(), std::size_t{26}));
+        if (!at) continue;
         for (std::size_t i = 0; i < seen.size(); ++i) {
             const auto c = static_cast<alert::Condition>(i);
-            if (seen[i] || std::string(name) != alert::condition_name(c)) continue;
+            const std::string name = alert::condition_name(c);
+            if (seen[i] || details.rfind(name + " ", 0) != 0) continue;
             seen[i] = true;
-            at.year = static_cast<std::uint16_t>(y);
-            at.month = static_cast<std::uint16_t>(mo);
-            at.day = static_cast<std::uint16_t>(d);
-            at.hour = static_cast<std::uint16_t>(h);
-            at.minute = static_cast<std::uint16_t>(mi);
-            book_.restore(c, std::string(state) == "on", naive_ms(at));
+            book_.restore(c, details.compare(name.size() + 1, 3, "on ") == 0, naive_ms(*at));
         }
     }
 }

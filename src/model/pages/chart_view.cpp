@@ -136,22 +136,22 @@ void ChartView::draw_chart() {
     });
 }
 
-const std::string& ChartView::encoded_jpeg() {
-    if (jpeg_.revision != revision_) {
-        jpeg_.revision.reset();
-        chart::encode_jpeg(ftp_img(), jpeg_.bytes);
-        jpeg_.revision = revision_;
+const std::string& ChartView::Encoded::of(unsigned long at, const chart::Canvas& picture,
+                                          void (*encode)(const chart::Canvas&, std::string&)) {
+    if (revision != at) {
+        revision.reset();  // an encoder that throws leaves no bytes taken for this revision
+        encode(picture, bytes);
+        revision = at;
     }
-    return jpeg_.bytes;
+    return bytes;
+}
+
+const std::string& ChartView::encoded_jpeg() {
+    return jpeg_.of(revision_, ftp_img(), chart::encode_jpeg);
 }
 
 const std::string& ChartView::encoded_png() {
-    if (png_.revision != revision_) {
-        png_.revision.reset();
-        chart::encode_png(colorimg(), png_.bytes);
-        png_.revision = revision_;
-    }
-    return png_.bytes;
+    return png_.of(revision_, colorimg(), chart::encode_png);
 }
 
 void ChartView::write_image(const std::filesystem::path& file, std::string_view bytes,

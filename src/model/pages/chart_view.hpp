@@ -79,6 +79,9 @@ class ChartView : public Subsystem {
     struct Encoded {
         std::optional<unsigned long> revision;
         std::string bytes;
+        // The bytes of `picture` at `revision`, encoded again only when it changed.
+        const std::string& of(unsigned long revision, const chart::Canvas& picture,
+                              void (*encode)(const chart::Canvas&, std::string&));
     };
     const std::string& encoded_jpeg();
     const std::string& encoded_png();
